@@ -1,0 +1,1 @@
+#include "construction/ZEMA_global_update.h"

@@ -1,0 +1,1 @@
+#include "construction/ZEMA_heu_calc.h"

@@ -1,0 +1,1 @@
+#include "construction/ZEMA_local_update.h"

@@ -1,0 +1,1 @@
+#include "construction/ZEMA_prob_determination.h"

@@ -1,0 +1,10 @@
+// Transition probabilities of the options of one decision point for one ant.
+#pragma once
+
+#include <cstdint>
+
+namespace ZEMA_prob_determination {
+
+void PROB_DETERMINATION(int32_t i, int32_t j);
+
+}  // namespace ZEMA_prob_determination

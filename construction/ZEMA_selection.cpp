@@ -1,0 +1,1 @@
+#include "construction/ZEMA_selection.h"

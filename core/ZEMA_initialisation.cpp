@@ -1,0 +1,1 @@
+#include "core/ZEMA_initialisation.h"

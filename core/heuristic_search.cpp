@@ -1,0 +1,1 @@
+#include "core/heuristic_search.h"

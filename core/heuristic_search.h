@@ -1,0 +1,38 @@
+// Domain-knowledge switches, the visiting order and its shuffle, and the
+// optional domain-knowledge set-up routines.
+#pragma once
+
+#include <cstdint>
+
+#include "core/runtime/arrays.h"
+
+namespace DOMAIN_KNOWLEDGE_SUBS {
+
+// Creates PATH_ORDER and reads the four switches from "heuristic_search.txt".
+void INIT_HEURISTICSEARCH_OPERATORS();
+
+// Top-down Fisher-Yates permutation of A with the visiting-order generator.
+void SHUFFLE(rt::Array1<int32_t>& A);
+
+// The visiting-order generator: L'Ecuyer's 1988 combined generator with a fixed
+// start state, never reseeded; each call returns the next single-precision value.
+float UNIFORM_RANDOM();
+
+// Reads "dynamic_visibility_update.txt" into the dynamic-visibility tables.
+void DVU_BMPTREATMENT_INITIALISE();
+
+// The dynamic-visibility hook of the visibility: it has no effect.
+void DYNAMIC_VISIBILITY_UPDATE();
+
+}  // namespace DOMAIN_KNOWLEDGE_SUBS
+
+namespace heuristic_search {
+
+// No effect for the portfolio problem.
+void STATIC_VISIBILITY_FACTOR_INITIALISE();
+
+// Requires "dynamic_decision_variable.txt", counts its lines, rewinds it and
+// leaves it open for the rest of the run.
+void DYNAMIC_DECISION_VARIABLE_INITIALIZE();
+
+}  // namespace heuristic_search

@@ -1,0 +1,89 @@
+#include "core/runtime/fields.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/runtime/numbers.h"
+
+namespace rt {
+
+namespace {
+
+void put_justified(std::string& out, const char* text, std::size_t len, int width) {
+    if (len > static_cast<std::size_t>(width)) {
+        out.append(static_cast<std::size_t>(width), '*');
+        return;
+    }
+    out.append(static_cast<std::size_t>(width) - len, ' ');
+    out.append(text, len);
+}
+
+// The field's characters without blanks; false when they do not fit.
+bool squeeze_blanks(std::string_view field, char* buf, std::size_t cap, std::size_t& len) {
+    len = 0;
+    for (char c : field) {
+        if (c == ' ' || c == '\t') continue;
+        if (len + 1 >= cap) return false;
+        buf[len++] = c;
+    }
+    return true;
+}
+
+}  // namespace
+
+void put_int(std::string& out, int64_t v, int width) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    put_justified(out, buf, static_cast<std::size_t>(r.ptr - buf), width);
+}
+
+void put_fixed(std::string& out, double v, int width, int decimals) {
+    if (std::isnan(v)) {
+        put_justified(out, "NaN", 3, width);
+        return;
+    }
+    if (std::isinf(v)) {
+        if (v > 0)
+            put_justified(out, "Infinity", 8, width);
+        else
+            put_justified(out, "-Infinity", 9, width);
+        return;
+    }
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) {
+        out.append(static_cast<std::size_t>(width), '*');
+        return;
+    }
+    put_justified(out, buf, static_cast<std::size_t>(r.ptr - buf), width);
+}
+
+std::string_view column_field(std::string_view line, int first_column, int width) {
+    std::size_t start = static_cast<std::size_t>(first_column - 1);
+    if (start >= line.size()) return {};
+    return line.substr(start, static_cast<std::size_t>(width));
+}
+
+bool parse_int_field(std::string_view field, int32_t& v) {
+    char buf[64];
+    std::size_t len;
+    if (!squeeze_blanks(field, buf, sizeof buf, len)) return false;
+    if (len == 0) {
+        v = 0;
+        return true;
+    }
+    return convert_int32(std::string_view(buf, len), v) == TOKEN_RESULT::OK;
+}
+
+bool parse_real_field(std::string_view field, double& v) {
+    char buf[128];
+    std::size_t len;
+    if (!squeeze_blanks(field, buf, sizeof buf, len)) return false;
+    if (len == 0) {
+        v = 0.0;
+        return true;
+    }
+    return convert_real64(std::string_view(buf, len), v) == TOKEN_RESULT::OK;
+}
+
+}  // namespace rt

@@ -1,0 +1,88 @@
+// Sequential text files and the console.
+//
+// A file opens positioned at its first line with its old contents kept.
+// Reading moves on line by line; a line written goes where the file stands and
+// becomes its last line, so the first write after opening replaces the old
+// contents and a write that follows reads keeps the lines read before it.
+// Every open file is flushed and closed at any end of the run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+enum class OPEN_KIND { MUST_EXIST, OPEN_OR_CREATE };
+
+// READ files are only read (a read-only input file still opens); WRITE files
+// are written and may be read back.
+enum class ACCESS { READ, WRITE };
+
+struct SeqFile {
+    int unit = 0;
+    std::string name;
+    int fd = -1;
+    bool is_open = false;
+    bool is_console = false;
+    bool regular = false;
+    int open_error = 0;  // errno of the last failed open; 0 when never opened
+
+    // Reading: bytes [rbeg, rend) of rbuf are read from the file but not yet
+    // consumed; position is the file offset of the next unread line.
+    std::string rbuf;
+    std::size_t rbeg = 0, rend = 0;
+    bool reached_eof = false;
+    int64_t position = 0;
+    int64_t lines_read = 0;
+
+    // Writing: once a line is written the file ends at the last line written.
+    bool writing = false;
+    std::string wbuf;
+    bool line_open = false;  // console: a partly written line is pending
+};
+
+// Opens f on the given stream number. With take_status the result is 0 or the
+// platform's error number and a failed open does not end the run (the first
+// read then does); without it a failure ends the run (29 for a must-exist file
+// that is missing, 30 for any other failure).
+int open_file(SeqFile& f, int unit, std::string_view name, OPEN_KIND kind, ACCESS access,
+              bool take_status = false);
+
+// Flushes and closes f; closing a file that is not open has no effect.
+void close_file(SeqFile& f);
+
+// Positions f at its first line again.
+void rewind_file(SeqFile& f);
+
+// Reads the next line into line (without its line end; a carriage return before
+// the line end belongs to the line end). Returns false at the end of the file.
+// Reading a file that is not open ends the run (29, or 30 after a failed open of
+// another kind).
+bool next_line(SeqFile& f, std::string_view& line);
+
+// Writes one whole line.
+void write_line(SeqFile& f, std::string_view line);
+
+// Writes bytes without ending the line (console prompts and partial records).
+void write_text(SeqFile& f, std::string_view text);
+
+void flush_file(SeqFile& f);
+
+// Flushes every open file and the console; used at every end of the run.
+void flush_all();
+
+// Closes every open file (normal end of the program).
+void close_all();
+
+// The console: standard output, stream 6.
+extern SeqFile CONSOLE;
+
+// Writes one console line as it stands.
+void console_line(std::string_view line);
+
+// The operator pause: ends a partly written console line, prompts, and waits
+// for one line of standard input; any line or the end of the input resumes.
+void pause();
+
+}  // namespace rt

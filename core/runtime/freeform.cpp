@@ -1,0 +1,254 @@
+#include "core/runtime/freeform.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "core/runtime/failure.h"
+#include "core/runtime/numbers.h"
+
+namespace rt {
+
+namespace {
+
+constexpr std::size_t LINE_LIMIT = 80;
+
+enum class ITEM { VALUE, NULL_VALUE, SLASH, END_OF_FILE };
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string where(const ListRead& rd) { return " on line " + std::to_string(rd.file->lines_read); }
+
+// Failure of a read: recorded in the status when the read takes one, otherwise
+// the end of the run.
+void read_failure(ListRead& rd, int error_number, const std::string& what) {
+    if (rd.take_status) {
+        rd.status = error_number == ERR_END_OF_FILE ? -1 : 1;
+        rd.terminated = true;
+        return;
+    }
+    fail_file(error_number, rd.file->unit, rd.file->name, what);
+}
+
+ITEM next_item(ListRead& rd, std::string_view& token) {
+    for (;;) {
+        while (!rd.rest.empty() && is_blank(rd.rest.front())) rd.rest.remove_prefix(1);
+        if (rd.rest.empty()) {
+            std::string_view line;
+            if (!next_line(*rd.file, line)) return ITEM::END_OF_FILE;
+            rd.fetched = true;
+            rd.rest = line;
+            continue;
+        }
+        char c = rd.rest.front();
+        if (c == ',') {
+            rd.rest.remove_prefix(1);
+            if (rd.after_value) {
+                rd.after_value = false;
+                continue;
+            }
+            return ITEM::NULL_VALUE;
+        }
+        if (c == '/') {
+            rd.terminated = true;
+            return ITEM::SLASH;
+        }
+        std::size_t n = 0;
+        while (n < rd.rest.size() && !is_blank(rd.rest[n]) && rd.rest[n] != ',' && rd.rest[n] != '/') ++n;
+        token = rd.rest.substr(0, n);
+        rd.rest.remove_prefix(n);
+        rd.after_value = true;
+        return ITEM::VALUE;
+    }
+}
+
+// Fetches the next value token; false when the item stays unchanged.
+bool value_token(ListRead& rd, std::string_view& token) {
+    if (rd.terminated) return false;
+    switch (next_item(rd, token)) {
+        case ITEM::VALUE:
+            return true;
+        case ITEM::NULL_VALUE:
+        case ITEM::SLASH:
+            return false;
+        case ITEM::END_OF_FILE:
+            read_failure(rd, ERR_END_OF_FILE, "end of file during a read");
+            return false;
+    }
+    return false;
+}
+
+void conversion_failure(ListRead& rd, TOKEN_RESULT r, std::string_view token, const char* kind) {
+    std::string t(token);
+    if (r == TOKEN_RESULT::SYNTAX)
+        read_failure(rd, ERR_SYNTAX, "syntax error in free-form input: \"" + t + "\"" + where(rd));
+    else
+        read_failure(rd, ERR_CONVERSION, "input conversion error: \"" + t + "\" is not " + kind + where(rd));
+}
+
+template <class T, class Convert>
+bool read_typed(ListRead& rd, T& v, Convert convert, const char* kind) {
+    std::string_view token;
+    if (!value_token(rd, token)) return false;
+    T value;
+    TOKEN_RESULT r = convert(token, value);
+    if (r != TOKEN_RESULT::OK) {
+        conversion_failure(rd, r, token, kind);
+        return false;
+    }
+    v = value;
+    return true;
+}
+
+// Writes v in the free-form field of width w with d significant digits.
+void append_real(std::string& out, double v, int w, int d) {
+    auto justify = [&](const char* s, std::size_t len, int width) {
+        if (len < static_cast<std::size_t>(width)) out.append(static_cast<std::size_t>(width) - len, ' ');
+        out.append(s, len);
+    };
+    if (std::isnan(v)) return justify("NaN", 3, w);
+    if (std::isinf(v)) return v > 0 ? justify("Infinity", 8, w) : justify("-Infinity", 9, w);
+    char text[64];
+    std::size_t len = 0;
+    if (v == 0.0) {
+        if (std::signbit(v)) text[len++] = '-';
+        text[len++] = '0';
+        text[len++] = '.';
+        for (int i = 0; i < d - 1; ++i) text[len++] = '0';
+        justify(text, len, w - 4);
+        out.append(4, ' ');
+        return;
+    }
+    // Round to d significant digits first; the notation follows the rounded value.
+    char sci[64];
+    auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, d - 1);
+    std::string_view s(sci, static_cast<std::size_t>(r.ptr - sci));
+    bool negative = s.front() == '-';
+    if (negative) s.remove_prefix(1);
+    std::size_t epos = s.find('e');
+    int exponent = 0;
+    std::from_chars(s.data() + epos + 1 + (s[epos + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
+    char digits[40];
+    int nd = 0;
+    for (std::size_t i = 0; i < epos; ++i)
+        if (s[i] != '.') digits[nd++] = s[i];
+    if (negative) text[len++] = '-';
+    if (exponent >= -1 && exponent <= d - 1) {
+        if (exponent == -1) {
+            text[len++] = '0';
+            text[len++] = '.';
+            for (int i = 0; i < nd; ++i) text[len++] = digits[i];
+        } else {
+            for (int i = 0; i <= exponent; ++i) text[len++] = digits[i];
+            text[len++] = '.';
+            for (int i = exponent + 1; i < nd; ++i) text[len++] = digits[i];
+        }
+        justify(text, len, w - 4);
+        out.append(4, ' ');
+        return;
+    }
+    text[len++] = digits[0];
+    text[len++] = '.';
+    for (int i = 1; i < nd; ++i) text[len++] = digits[i];
+    text[len++] = 'E';
+    text[len++] = exponent < 0 ? '-' : '+';
+    int e = exponent < 0 ? -exponent : exponent;
+    char ebuf[8];
+    auto er = std::to_chars(ebuf, ebuf + sizeof ebuf, e);
+    if (er.ptr - ebuf < 2) text[len++] = '0';
+    for (char* p = ebuf; p < er.ptr; ++p) text[len++] = *p;
+    justify(text, len, w);
+}
+
+void append_item(FreeFormRecord& r, std::string_view item) {
+    if (r.line.size() > 1 && r.line.size() + item.size() > LINE_LIMIT) {
+        write_line(*r.sink, r.line);
+        r.line.assign(1, ' ');
+    }
+    r.line.append(item);
+}
+
+}  // namespace
+
+void read_begin(ListRead& rd, SeqFile& f, bool take_status) {
+    rd = ListRead{};
+    rd.file = &f;
+    rd.take_status = take_status;
+}
+
+bool read_value(ListRead& rd, int32_t& v) { return read_typed(rd, v, convert_int32, "an int32 value"); }
+bool read_value(ListRead& rd, double& v) { return read_typed(rd, v, convert_real64, "a real64 value"); }
+bool read_value(ListRead& rd, float& v) { return read_typed(rd, v, convert_real32, "a real32 value"); }
+
+void read_end(ListRead& rd) {
+    if (rd.fetched || rd.status != 0) return;
+    std::string_view line;
+    if (!next_line(*rd.file, line)) read_failure(rd, ERR_END_OF_FILE, "end of file during a read");
+}
+
+std::string format_real32(float v) {
+    std::string s;
+    append_real(s, static_cast<double>(v), 15, 7);
+    return s;
+}
+
+std::string format_real64(double v) {
+    std::string s;
+    append_real(s, v, 24, 15);
+    return s;
+}
+
+void record_begin(FreeFormRecord& r, SeqFile& sink) {
+    r.sink = &sink;
+    r.line.assign(1, ' ');
+    r.after_number = false;
+}
+
+void record_int(FreeFormRecord& r, int32_t v) {
+    char buf[16];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    std::size_t len = static_cast<std::size_t>(res.ptr - buf);
+    char field[16];
+    std::memset(field, ' ', 12);
+    std::memcpy(field + 12 - len, buf, len);
+    append_item(r, std::string_view(field, 12));
+    r.after_number = true;
+}
+
+void record_real32(FreeFormRecord& r, float v) {
+    char field[32];
+    std::string s;
+    append_real(s, static_cast<double>(v), 15, 7);
+    std::memcpy(field, s.data(), s.size());
+    append_item(r, std::string_view(field, s.size()));
+    r.after_number = true;
+}
+
+void record_real64(FreeFormRecord& r, double v) {
+    std::string s;
+    append_real(s, v, 24, 15);
+    append_item(r, s);
+    r.after_number = true;
+}
+
+void record_text(FreeFormRecord& r, std::string_view text) {
+    if (r.after_number) {
+        std::string item(1, ' ');
+        item.append(text);
+        append_item(r, item);
+    } else {
+        append_item(r, text);
+    }
+    r.after_number = false;
+}
+
+void record_end(FreeFormRecord& r) { write_line(*r.sink, r.line); }
+
+void free_form_line(SeqFile& sink, std::string_view text) {
+    FreeFormRecord r;
+    record_begin(r, sink);
+    record_text(r, text);
+    record_end(r);
+}
+
+}  // namespace rt

@@ -1,0 +1,1 @@
+#include "portfolio/Pareto_record.h"

@@ -1,0 +1,1 @@
+#include "portfolio/RUDI_Portfolio_common.h"

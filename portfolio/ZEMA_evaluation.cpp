@@ -1,0 +1,1 @@
+#include "portfolio/ZEMA_evaluation.h"

@@ -1,0 +1,1 @@
+#include "portfolio/ZEMA_non_dom2.h"

@@ -1,0 +1,1 @@
+#include "portfolio/ZEMA_non_dom_sort.h"

@@ -1,0 +1,8 @@
+// Entry point: a run takes no arguments and reads no environment.
+#include "core/main.h"
+#include "core/runtime/failure.h"
+
+int main() {
+    MAIN_QUORVIX_V1_6::RUN();
+    rt::finish(0);
+}

@@ -1,0 +1,1 @@
+#include "seeding/ZEMA_seeding.h"
