@@ -1,1 +1,28 @@
 #include "construction/ZEMA_local_update.h"
+
+#include "core/modules.h"
+#include "core/runtime/files.h"
+#include "core/runtime/freeform.h"
+
+namespace ZEMA_local_update {
+
+// Pulls the pheromone of the option just chosen at decision point j towards
+// TAU0, so that the later steps and ants of the iteration see the change.
+void LOCAL_UPDATE(int32_t i, int32_t j) {
+    const int32_t e = ANT_COLONY::ANT(i).DECISION(j);
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    for (int32_t k = 1; k <= n_obj; ++k) {
+        double& tau = ANT_GRAPH::PATH(j).EDGE(e).TAU(k);
+        // Each operation rounded on its own, in this order.
+        const double keep = 1.0 - PARA::DECAY_RATE;
+        const double kept = keep * tau;
+        const double pulled = PARA::DECAY_RATE * PARA::TAU0;
+        tau = kept + pulled;
+        if (tau < 0.0) {
+            rt::free_form_line(rt::CONSOLE, "Error: local update, tau < 0");
+            rt::pause();
+        }
+    }
+}
+
+}  // namespace ZEMA_local_update

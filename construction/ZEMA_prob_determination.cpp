@@ -1,1 +1,66 @@
 #include "construction/ZEMA_prob_determination.h"
+
+#include <cmath>
+
+#include "core/modules.h"
+#include "core/runtime/files.h"
+#include "core/runtime/freeform.h"
+#include "portfolio/RUDI_Portfolio_Problem.h"
+
+namespace ZEMA_prob_determination {
+
+namespace {
+
+// The lower limit of the range check is the single-precision -0.01, so a value
+// such as -0.0099999997 still passes while the double -0.01 is reported.
+const double PROB_LOWER_LIMIT = static_cast<double>(-0.01f);
+
+}  // namespace
+
+// Transition probabilities of the options of decision point j for ant i, which
+// the selection draws from right after.
+void PROB_DETERMINATION(int32_t i, int32_t j) {
+    PATH_RECORD& path = ANT_GRAPH::PATH(j);
+    const bool apply_rules = DOMAIN_KNOWLEDGE_OPERATORS::CONSTRAINT_SWITCH == 1;
+
+    double SUM = 0.0;
+    const int32_t n_edges = path.EDGE_COUNT;
+    for (int32_t kk = 1; kk <= n_edges; ++kk) {
+        ANT_RECORD& ant = ANT_COLONY::ANT(i);
+        EDGE_RECORD& edge = path.EDGE(kk);
+        double T = 0.0;
+        double H = 0.0;
+        const int32_t n_obj = ANT_GRAPH::N_OBJ;
+        for (int32_t k = 1; k <= n_obj; ++k) {
+            // A negative pheromone gets the pause alone; its term still enters T.
+            if (edge.TAU(k) < 0.0) rt::pause();
+            T = T + ant.PK(k) * edge.TAU(k);
+            H = H + ant.PK2(k) * edge.HEU(k);
+        }
+        const double con = ant.CON(kk);
+        const double weighted_pheromone = con * std::pow(T, PARA::ALPHA);
+        edge.PROB = weighted_pheromone * std::pow(H, PARA::BETA);
+
+        if (apply_rules) {
+            // The check rewrites the whole permission table for this step.
+            RUDI_PORTFOLIO_PROBLEM::CHECK_RUDI_PORTFOLIO_CONS(i);
+            edge.PROB = edge.PROB * static_cast<double>(RUDI_PORTFOLIO_PROBLEM::PROJ_CON(j, kk));
+        }
+        SUM = SUM + edge.PROB;
+    }
+
+    const int32_t n_normalised = path.EDGE_COUNT;
+    for (int32_t kk = 1; kk <= n_normalised; ++kk) {
+        ANT_RECORD& ant = ANT_COLONY::ANT(i);
+        EDGE_RECORD& edge = path.EDGE(kk);
+        // CON enters a second time here and SUM is not recomputed after it.
+        edge.PROB = (ant.CON(kk) * edge.PROB) / SUM;
+        if (edge.PROB > 1.0 || edge.PROB < PROB_LOWER_LIMIT) {
+            rt::free_form_line(rt::CONSOLE,
+                               "path(j)%edge(kk)%prob>1.OR.path(j)%edge(kk)%prob<0), prob_determination");
+            rt::pause();
+        }
+    }
+}
+
+}  // namespace ZEMA_prob_determination
