@@ -1,1 +1,148 @@
 #include "portfolio/RUDI_Portfolio_common.h"
+
+#include <limits>
+
+#include "core/modules.h"
+#include "core/runtime/freeform.h"
+
+namespace RUDI_PORTFOLIO_PROBLEM {
+
+namespace {
+
+// A read that takes no value: skips one line (a header line, for instance).
+void skip_line(rt::SeqFile& f) {
+    rt::ListRead rd;
+    rt::read_begin(rd, f);
+    rt::read_end(rd);
+}
+
+}  // namespace
+
+void READ_PROJECT_TABLE() {
+    rt::SeqFile data;
+    rt::open_file(data, UNIT_PORTFOLIO_DATA, "RUDI_Portfolio_data.csv", rt::OPEN_KIND::OPEN_OR_CREATE,
+                  rt::ACCESS::READ);
+    skip_line(data);
+
+    // Every line after the header is a project, a blank one too.
+    int32_t n_projects = 0;
+    for (;;) {
+        rt::ListRead rd;
+        rt::read_begin(rd, data, true);
+        rt::read_end(rd);
+        if (rd.status != 0) break;
+        ++n_projects;
+    }
+    rt::rewind_file(data);
+
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    rt::allocate(COUNCILID, "COUNCILID", n_projects);
+    rt::allocate(PROJECTID, "PROJECTID", n_projects);
+    rt::allocate(BMP_TYPEID, "BMP_TYPEID", n_projects);
+    rt::allocate(PROJECT_COSTS, "PROJECT_COSTS", n_obj, n_projects);
+    rt::allocate(EXPERT_SCORE, "EXPERT_SCORE", n_projects);
+
+    skip_line(data);
+    rt::free_form_line(rt::CONSOLE, "check project costs were read in correctly:");
+    for (int32_t p = 1; p <= n_projects; ++p) {
+        rt::ListRead rd;
+        rt::read_begin(rd, data);
+        rt::read_value(rd, COUNCILID(p));
+        rt::read_value(rd, PROJECTID(p));
+        rt::read_value(rd, BMP_TYPEID(p));
+        rt::read_value(rd, EXPERT_SCORE(p));
+        for (int32_t o = 1; o <= n_obj; ++o) rt::read_value(rd, PROJECT_COSTS(o, p));
+        rt::read_end(rd);
+
+        rt::FreeFormRecord echo;
+        rt::record_begin(echo, rt::CONSOLE);
+        for (int32_t o = 1; o <= n_obj; ++o) rt::record_real32(echo, PROJECT_COSTS(o, p));
+        rt::record_end(echo);
+    }
+    rt::close_file(data);
+}
+
+void READ_ONE_LIMIT(rt::SeqFile& constraints, int32_t& value) {
+    rt::ListRead rd;
+    rt::read_begin(rd, constraints);
+    rt::read_value(rd, value);
+    rt::read_end(rd);
+}
+
+void READ_PORTFOLIO_LIMITS(rt::SeqFile& constraints) {
+    rt::open_file(constraints, UNIT_PORTFOLIO_CONSTRAINTS, "RUDI_Portfolio_constraints.csv",
+                  rt::OPEN_KIND::OPEN_OR_CREATE, rt::ACCESS::READ);
+    READ_ONE_LIMIT(constraints, UNSELECTED_HEURISTIC);
+    READ_ONE_LIMIT(constraints, PORTFOLIO_RESERVED_2);
+    READ_ONE_LIMIT(constraints, MIN_PROJECTS);
+    READ_ONE_LIMIT(constraints, MAX_PROJECTS);
+    READ_ONE_LIMIT(constraints, PORTFOLIO_RESERVED_5);
+    READ_ONE_LIMIT(constraints, PORTFOLIO_RESERVED_6);
+    READ_ONE_LIMIT(constraints, PORTFOLIO_RESERVED_7);
+    READ_ONE_LIMIT(constraints, PORTFOLIO_RESERVED_8);
+}
+
+int32_t LARGEST_COUNCILID() {
+    int32_t m = std::numeric_limits<int32_t>::min();
+    for (int32_t p = 1; p <= N_PROJECTS(); ++p)
+        if (COUNCILID(p) > m) m = COUNCILID(p);
+    return m;
+}
+
+void CREATE_PROJ_CON_AND_OPEN_CONSTRAINT_RECORD() {
+    rt::allocate(PROJ_CON, "PROJ_CON", N_PROJECTS(), 2);
+    rt::open_file(RUN_FILES::CONSTRAINT_RECORD, RUN_FILES::UNIT_CONSTRAINT_RECORD, "constraint_record.txt",
+                  rt::OPEN_KIND::OPEN_OR_CREATE, rt::ACCESS::WRITE);
+}
+
+void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t& taken_of_council) {
+    const ANT_RECORD& ant = ANT_COLONY::ANT(K);
+    const int32_t s = ANT_COLONY::CURRENT_STEP;
+    taken = 0;
+    taken_of_council = 0;
+    // PATH_ORDER is a permutation, so each decided decision point is met once.
+    for (int32_t d = 1; d <= s - 1; ++d) {
+        const int32_t p = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(d);
+        if (ant.DECISION(p) > 1) {
+            ++taken;
+            if (council >= 1 && COUNCILID(p) == council) ++taken_of_council;
+        }
+    }
+}
+
+OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken) {
+    OPTION_PERMISSION permission;
+    // The decision being made is not counted among the decision points left.
+    const int64_t left = int64_t{ANT_GRAPH::N_PATHS_READ} - ANT_COLONY::CURRENT_STEP;
+    const int64_t still_needed = int64_t{MIN_PROJECTS} - taken;
+    if (still_needed == left) {
+        permission.LEAVE_OUT = 0;
+        permission.TAKE = 1;
+        // Raised on every call, so a forced two-option step counts twice; the
+        // run driver logs half of it.
+        ++MIN_CONSTRAINT_TOGGLE;
+    } else if (still_needed > left) {
+        rt::free_form_line(rt::CONSOLE, "ERROR: there are fewer paths left than able to meet minimum project constraint");
+        rt::pause();
+    }
+    if (taken == MAX_PROJECTS) {
+        permission.LEAVE_OUT = 1;
+        permission.TAKE = 0;
+    }
+    return permission;
+}
+
+void STORE_PERMISSION(const OPTION_PERMISSION& permission) {
+    // The rules give every row the same permission except the per-council rule,
+    // which depends only on the row's own council, and the transition
+    // probabilities read only the row of the decision point being built, right
+    // after the check. So only that row is written: every reader sees what a
+    // rewrite of the whole table would give it. A decision point without a
+    // project line has no row; the caller's read of it ends the run.
+    const int32_t j = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(ANT_COLONY::CURRENT_STEP);
+    if (j < 1 || j > PROJ_CON.n1) return;
+    PROJ_CON(j, 1) = permission.LEAVE_OUT;
+    PROJ_CON(j, 2) = permission.TAKE;
+}
+
+}  // namespace RUDI_PORTFOLIO_PROBLEM

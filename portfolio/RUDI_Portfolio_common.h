@@ -1,11 +1,55 @@
 // Parts of the portfolio set-up and permission check that both programs share.
+// Each program's RUDI_Portfolio_Problem unit puts them together: the later
+// program adds the per-council maxima and the per-council rule.
 #pragma once
 
 #include <cstdint>
+
+#include "core/runtime/files.h"
 
 namespace RUDI_PORTFOLIO_PROBLEM {
 
 inline constexpr int UNIT_PORTFOLIO_DATA = 8935;
 inline constexpr int UNIT_PORTFOLIO_CONSTRAINTS = 6845;
+
+// ---- Set-up ----
+
+// Reads "RUDI_Portfolio_data.csv" into the project arrays (one project per line
+// after the header) and echoes every project's costs on the console.
+void READ_PROJECT_TABLE();
+
+// Opens "RUDI_Portfolio_constraints.csv" on constraints and reads its first
+// eight values; the file is left open for whatever the program reads after them.
+void READ_PORTFOLIO_LIMITS(rt::SeqFile& constraints);
+
+// Reads one integer by a read of its own (the rest of its line is ignored).
+void READ_ONE_LIMIT(rt::SeqFile& constraints, int32_t& value);
+
+// The largest COUNCILID; the smallest int32 when there are no projects.
+int32_t LARGEST_COUNCILID();
+
+// Creates PROJ_CON (one row per project, two options) and opens
+// "constraint_record.txt" for the run driver's per-ant lines.
+void CREATE_PROJ_CON_AND_OPEN_CONSTRAINT_RECORD();
+
+// ---- Permission check ----
+
+// The permission of the two options of the decision point being built.
+struct OPTION_PERMISSION {
+    int32_t LEAVE_OUT = 1;  // option 1
+    int32_t TAKE = 1;       // option 2
+};
+
+// One pass over the decision points that ant K decided before CURRENT_STEP:
+// taken is the number of projects taken there, taken_of_council the number of
+// those whose COUNCILID is council (only looked up when council is 1 or more).
+void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t& taken_of_council);
+
+// The minimum-project rule (with its count in MIN_CONSTRAINT_TOGGLE and its
+// message and pause) and then the maximum-project rule, which overrides it.
+OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken);
+
+// Stores the permission in the row of PATH_ORDER(CURRENT_STEP).
+void STORE_PERMISSION(const OPTION_PERMISSION& permission);
 
 }  // namespace RUDI_PORTFOLIO_PROBLEM
