@@ -1,1 +1,226 @@
 #include "portfolio/Pareto_record.h"
+
+#include "core/modules.h"
+#include "core/runtime/failure.h"
+#include "core/runtime/fields.h"
+
+namespace PARETO_RECORD {
+
+namespace {
+
+constexpr int ID_WIDTH = 20;
+constexpr int VALUE_WIDTH = 20;
+constexpr int VALUE_DECIMALS = 3;
+constexpr int DECISION_WIDTH = 4;
+constexpr int SUMMARY_WIDTH = 5;
+
+// Reused for every line written, so that writing a record allocates nothing
+// once the buffer has grown to the longest line.
+std::string line_buffer;
+
+[[noreturn]] void conversion_failure(const rt::SeqFile& f, const char* field) {
+    rt::fail_file(rt::ERR_CONVERSION, f.unit, f.name,
+                  std::string("input conversion error in the ") + field + " field of a Pareto record");
+}
+
+// The counts of the dominance test for one pair of pure-cost vectors of n_obj
+// values. The ordered comparisons let a NaN count as neither lower nor equal.
+inline bool dominated_by(const double* a, const double* b, int32_t n_obj, int32_t& better, int32_t& equal) {
+    better = 0;
+    equal = 0;
+    for (int32_t m = 0; m < n_obj; ++m) {
+        better += a[m] < b[m] ? 1 : 0;
+        equal += a[m] == b[m] ? 1 : 0;
+    }
+    return better == 0 && equal != n_obj;
+}
+
+void copy_row(ARCHIVE_ROWS& to, int32_t c, int32_t id, const rt::Array2<double>& cost,
+              const rt::Array2<double>& pure, int32_t i, const rt::Array2<int32_t>& dec) {
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    const int32_t n_paths = ANT_GRAPH::N_PATHS;
+    to.ANT(c) = id;
+    for (int32_t m = 1; m <= n_obj; ++m) {
+        to.COST(m, c) = cost(m, i);
+        to.PURECOST(m, c) = pure(m, i);
+    }
+    for (int32_t d = 1; d <= n_paths; ++d) to.DEC(c, d) = dec(i, d);
+}
+
+}  // namespace
+
+void ALLOCATE_SORT_TEMP1(ARCHIVE_ROWS& rows, int32_t n) {
+    rt::allocate(rows.ANT, "SORT_TEMP1_ANT", n);
+    rt::allocate(rows.COST, "SORT_TEMP1_COST", ANT_GRAPH::N_OBJ, n);
+    rt::allocate(rows.PURECOST, "SORT_TEMP1_PURECOST", ANT_GRAPH::N_OBJ, n);
+    rt::allocate(rows.DEC, "SORT_TEMP1_DEC", n, ANT_GRAPH::N_PATHS);
+}
+
+void ALLOCATE_TEMP2(ARCHIVE_ROWS& rows, int32_t n) {
+    rt::allocate(rows.ANT, "TEMP2_ANT", n);
+    rt::allocate(rows.COST, "TEMP2_COST", ANT_GRAPH::N_OBJ, n);
+    rt::allocate(rows.PURECOST, "TEMP2_PURECOST", ANT_GRAPH::N_OBJ, n);
+    rt::allocate(rows.DEC, "TEMP2_DEC", n, ANT_GRAPH::N_PATHS);
+}
+
+void RELEASE_ROWS(ARCHIVE_ROWS& rows) {
+    rt::release(rows.ANT);
+    rt::release(rows.COST);
+    rt::release(rows.PURECOST);
+    rt::release(rows.DEC);
+}
+
+void FORMAT_PARETO_RECORD(std::string& line, int32_t id, const rt::Array2<double>& cost,
+                          const rt::Array2<double>& pure, int32_t k, const rt::Array2<int32_t>& dec,
+                          bool value_commas) {
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    const int32_t n_paths = ANT_GRAPH::N_PATHS;
+    rt::put_int(line, id, ID_WIDTH);
+    if (value_commas) rt::put_text(line, ",");
+    for (int32_t m = 1; m <= n_obj; ++m) {
+        rt::put_fixed(line, cost(m, k), VALUE_WIDTH, VALUE_DECIMALS);
+        if (value_commas) rt::put_text(line, ",");
+    }
+    for (int32_t m = 1; m <= n_obj; ++m) {
+        rt::put_fixed(line, pure(m, k), VALUE_WIDTH, VALUE_DECIMALS);
+        if (value_commas) rt::put_text(line, ",");
+    }
+    rt::put_blanks(line, 1);
+    for (int32_t d = 1; d <= n_paths; ++d) {
+        rt::put_int(line, dec(k, d), DECISION_WIDTH);
+        rt::put_text(line, ",");
+    }
+}
+
+void WRITE_PARETO_RECORD(rt::SeqFile& f, int32_t id, const rt::Array2<double>& cost,
+                         const rt::Array2<double>& pure, int32_t k, const rt::Array2<int32_t>& dec) {
+    line_buffer.clear();
+    FORMAT_PARETO_RECORD(line_buffer, id, cost, pure, k, dec, false);
+    rt::write_line(f, line_buffer);
+}
+
+void WRITE_ROW(rt::SeqFile& f, const ARCHIVE_ROWS& rows, int32_t k) {
+    WRITE_PARETO_RECORD(f, rows.ANT(k), rows.COST, rows.PURECOST, k, rows.DEC);
+}
+
+void WRITE_SUMMARY_LINE(rt::SeqFile& f, int32_t count) {
+    line_buffer.clear();
+    const int32_t values[5] = {count, RUN_COUNTERS::NUM_EVALUATIONS_TEMP, RUN_COUNTERS::NUM_EVALUATIONS_TOTAL,
+                               RUN_COUNTERS::NUM_ITERATIONS, RUN_COUNTERS::N_ANTS_BUILT};
+    for (int32_t v : values) {
+        rt::put_int(line_buffer, v, SUMMARY_WIDTH);
+        rt::put_text(line_buffer, ",");
+    }
+    rt::write_line(f, line_buffer);
+}
+
+void WRITE_ARCHIVE_FILES(const ARCHIVE_ROWS& rows, int32_t count, bool with_summary) {
+    if (with_summary) WRITE_SUMMARY_LINE(RUN_FILES::PARETO_STORE2, count);
+    // The two files are written record by record in turn, the same line to each.
+    for (int32_t k = 1; k <= count; ++k) {
+        line_buffer.clear();
+        FORMAT_PARETO_RECORD(line_buffer, rows.ANT(k), rows.COST, rows.PURECOST, k, rows.DEC, false);
+        rt::write_line(RUN_FILES::PARETO_STORE3, line_buffer);
+        rt::write_line(RUN_FILES::PARETO_STORE2, line_buffer);
+    }
+}
+
+void READ_PARETO_RECORD(rt::SeqFile& f, int32_t& id, rt::Array1<double>& cost, rt::Array1<double>& pure,
+                        rt::Array1<int32_t>& dec) {
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    const int32_t n_paths = ANT_GRAPH::N_PATHS;
+    std::string_view line;
+    if (!rt::next_line(f, line)) rt::fail_file(rt::ERR_END_OF_FILE, f.unit, f.name, "end of file during a read");
+
+    int column = 1;
+    if (!rt::parse_int_field(rt::column_field(line, column, ID_WIDTH), id)) conversion_failure(f, "identifier");
+    column += ID_WIDTH;
+    for (int32_t m = 1; m <= n_obj; ++m) {
+        if (!rt::parse_real_field(rt::column_field(line, column, VALUE_WIDTH), cost(m))) conversion_failure(f, "cost");
+        column += VALUE_WIDTH;
+    }
+    for (int32_t m = 1; m <= n_obj; ++m) {
+        if (!rt::parse_real_field(rt::column_field(line, column, VALUE_WIDTH), pure(m)))
+            conversion_failure(f, "pure cost");
+        column += VALUE_WIDTH;
+    }
+    column += 1;  // the blank before the decisions
+    for (int32_t d = 1; d <= n_paths; ++d) {
+        if (!rt::parse_int_field(rt::column_field(line, column, DECISION_WIDTH), dec(d)))
+            conversion_failure(f, "decision");
+        column += DECISION_WIDTH + 1;  // the comma after each decision
+    }
+}
+
+bool DOMINATES(const rt::Array2<double>& pc, int32_t a, int32_t b) {
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    int32_t better = 0, equal = 0;
+    for (int32_t m = 1; m <= n_obj; ++m) {
+        if (pc(m, a) < pc(m, b))
+            ++better;
+        else if (pc(m, a) == pc(m, b))
+            ++equal;
+    }
+    NON_DOM::COUNT_BETTER = better;
+    NON_DOM::COUNT_EQUAL = equal;
+    return better == 0 && equal != n_obj;
+}
+
+void SELECT_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    if (n < 1) return;
+    // Every index the loops below reach is checked here once, so a set larger
+    // than NP or than the array ends the run before any record is counted.
+    (void)NON_DOM::NP(n);
+    if (n_obj >= 1) (void)pc(n_obj, n);
+
+    const double* base = pc.data.get();
+    const int64_t stride = pc.n1;
+    int32_t* np = NON_DOM::NP.data;
+    int32_t better = 0, equal = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const double* a = base + (i - 1) * stride;
+        int32_t count = 0;
+        for (int32_t j = 1; j <= n; ++j) {
+            if (dominated_by(a, base + (j - 1) * stride, n_obj, better, equal)) ++count;
+        }
+        np[i - 1] = count;
+    }
+    NON_DOM::COUNT_BETTER = better;
+    NON_DOM::COUNT_EQUAL = equal;
+}
+
+int32_t FILTER_ARCHIVE(ARCHIVE_ROWS& sort_temp1, ARCHIVE_ROWS& temp2) {
+    const int32_t n = NON_DOM::ND2_SIZE;
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    ALLOCATE_SORT_TEMP1(sort_temp1, n);
+    ALLOCATE_TEMP2(temp2, n);
+
+    SELECT_NON_DOMINATED(NON_DOM::ND2_PURECOST, n);
+    int32_t c = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        if (NON_DOM::NP(i) != 0) continue;
+        ++c;
+        copy_row(sort_temp1, c, NON_DOM::ND2_ANT(i), NON_DOM::ND2_COST, NON_DOM::ND2_PURECOST, i, NON_DOM::ND2_DEC);
+    }
+
+    // Of every group of rows with equal pure costs the first survives; the
+    // comparison is exact, so -0.0 equals +0.0 and a NaN equals nothing.
+    int32_t kept = 0;
+    for (int32_t k = 1; k <= c; ++k) {
+        const double* row = sort_temp1.PURECOST.data.get() + static_cast<int64_t>(k - 1) * n_obj;
+        bool repeated = false;
+        for (int32_t l = 1; l <= kept && !repeated; ++l) {
+            const double* other = temp2.PURECOST.data.get() + static_cast<int64_t>(l - 1) * n_obj;
+            int32_t m = 0;
+            while (m < n_obj && row[m] == other[m]) ++m;
+            repeated = m == n_obj;
+        }
+        if (repeated) continue;
+        ++kept;
+        copy_row(temp2, kept, sort_temp1.ANT(k), sort_temp1.COST, sort_temp1.PURECOST, k, sort_temp1.DEC);
+    }
+    return kept;
+}
+
+}  // namespace PARETO_RECORD

@@ -1,11 +1,75 @@
 // The Pareto record and summary line of the archive files, and the dominance
 // test and non-dominated selection that both filters use.
+//
+// A Pareto record is one line: the identifier in 20 columns, N_OBJ costs and
+// N_OBJ pure costs in 20 columns with three decimals each, one blank, then
+// N_PATHS decisions in 4 columns each followed by a comma. The summary line is
+// five integers in 5 columns, each followed by a comma. N_OBJ and N_PATHS are
+// taken from ANT_GRAPH whenever a record is written or read.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/runtime/arrays.h"
+#include "core/runtime/files.h"
+
 namespace PARETO_RECORD {
+
+// The rows of records a filter carries from one step to the next: row k is
+// ANT(k), COST(1:N_OBJ, k), PURECOST(1:N_OBJ, k) and DEC(k, 1:N_PATHS).
+struct ARCHIVE_ROWS {
+    rt::Array1<int32_t> ANT;
+    rt::Array2<double> COST;
+    rt::Array2<double> PURECOST;
+    rt::Array2<int32_t> DEC;
+};
+
+// Creates the four arrays with n rows (a negative n gives none), every value 0.
+void ALLOCATE_ROWS(ARCHIVE_ROWS& rows, const char* prefix, int32_t n);
+void RELEASE_ROWS(ARCHIVE_ROWS& rows);
+
+// Appends record k of the given arrays to line in the Pareto record layout;
+// with value_commas a comma follows the identifier and every cost and pure
+// cost (the final front file's layout).
+void FORMAT_PARETO_RECORD(std::string& line, int32_t id, const rt::Array2<double>& cost,
+                          const rt::Array2<double>& pure, int32_t k, const rt::Array2<int32_t>& dec,
+                          bool value_commas);
+
+// Writes one Pareto record line: id, cost(1:N_OBJ, k), pure(1:N_OBJ, k), dec(k, 1:N_PATHS).
+void WRITE_PARETO_RECORD(rt::SeqFile& f, int32_t id, const rt::Array2<double>& cost,
+                         const rt::Array2<double>& pure, int32_t k, const rt::Array2<int32_t>& dec);
+
+// Writes row k of rows as one Pareto record line.
+void WRITE_ROW(rt::SeqFile& f, const ARCHIVE_ROWS& rows, int32_t k);
+
+// Writes the summary line: count, NUM_EVALUATIONS_TEMP, NUM_EVALUATIONS_TOTAL,
+// NUM_ITERATIONS, N_ANTS_BUILT.
+void WRITE_SUMMARY_LINE(rt::SeqFile& f, int32_t count);
+
+// Reads the next line of f as one Pareto record into id, cost(1:N_OBJ),
+// pure(1:N_OBJ) and dec(1:N_PATHS). Columns beyond the end of the line read as
+// blanks; a field that does not convert ends the run with 64, the end of the
+// file with 24.
+void READ_PARETO_RECORD(rt::SeqFile& f, int32_t& id, rt::Array1<double>& cost, rt::Array1<double>& pure,
+                        rt::Array1<int32_t>& dec);
+
+// Dominance test on pure-cost columns a and b of pc: true when record b
+// dominates record a. Leaves the pair's counts in COUNT_BETTER and COUNT_EQUAL.
+bool DOMINATES(const rt::Array2<double>& pc, int32_t a, int32_t b);
+
+// Non-dominated selection of records 1..n, record i being pc(1:N_OBJ, i):
+// NP(i) becomes the number of records that dominate record i, so the
+// non-dominated records are those with NP(i) = 0. More than 5000 records end
+// the run with 408 before anything is counted.
+void SELECT_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n);
+
+// Steps the two archive filters share: the selection on ND2_PURECOST of the
+// ND2_SIZE records of NON_DOM, the copy of the non-dominated ones into
+// sort_temp1, and the removal of repeated pure costs into temp2. Creates both
+// sets of rows with ND2_SIZE rows (the caller releases them) and returns K, the
+// number of rows kept in temp2.
+int32_t FILTER_ARCHIVE(ARCHIVE_ROWS& sort_temp1, ARCHIVE_ROWS& temp2);
 
 }  // namespace PARETO_RECORD

@@ -51,12 +51,16 @@ int count_of(const std::string& text, const std::string& what) {
 // One seed line: objective values, then 70 option codes.
 std::string seed_line(const std::vector<std::string>& objectives, const std::vector<int>& codes) {
     std::string line;
-    for (const std::string& v : objectives) line += v + ",";
+    for (const std::string& v : objectives) {
+        line += v;
+        line += ',';
+    }
     for (std::size_t j = 0; j < codes.size(); ++j) {
         if (j) line += ',';
         line += std::to_string(codes[j]);
     }
-    return line + "\n";
+    line += '\n';
+    return line;
 }
 
 std::vector<int> codes_all(int c) { return std::vector<int>(70, c); }
@@ -74,7 +78,8 @@ std::string seed_ids(const std::vector<int>& ids) {
         if (i) text += ',';
         text += std::to_string(ids[i]);
     }
-    return text + "\n";
+    text += '\n';
+    return text;
 }
 
 // Identifiers 101.. of seed projects 1..70: seed project i is decision point i.
