@@ -13,29 +13,26 @@ void HEU_CALC(int32_t i, int32_t j) {
     PATH_RECORD& path = ANT_GRAPH::PATH(j);
     const int32_t n_edges = path.EDGE_COUNT;
 
-    // One factor per option number, held on the stack so that a construction
-    // step allocates nothing; an option beyond the capacity still ends the run
-    // at its STATIC_HEURISTIC look-up.
-    rt::Fixed1<double, MAX_OPTIONS> DVU_EDGES{{}, "DVU_EDGES"};
-    const int32_t n_factors = n_edges < MAX_OPTIONS ? n_edges : MAX_OPTIONS;
+    if (!STATIC_HEURISTIC.allocated) {
+        rt::allocate(STATIC_HEURISTIC, "STATIC_HEURISTIC", ANT_GRAPH::N_OBJ, ANT_GRAPH::N_PATHS_READ, MAX_OPTIONS);
+        const int64_t n = int64_t{STATIC_HEURISTIC.n1} * STATIC_HEURISTIC.n2 * STATIC_HEURISTIC.n3;
+        for (int64_t e = 0; e < n; ++e) STATIC_HEURISTIC.data[e] = 1.0f;
+    }
 
+    // One factor per option number, on the stack so that a construction step
+    // allocates nothing. Every factor is 1.0: with dynamic visibility on, the
+    // hook runs once per objective and leaves them so. An option beyond the
+    // capacity ends the run at its STATIC_HEURISTIC look-up, before its factor.
+    double DVU_EDGES[MAX_OPTIONS];
+    const int32_t n_factors = n_edges < MAX_OPTIONS ? n_edges : MAX_OPTIONS;
     const int32_t n_obj = ANT_GRAPH::N_OBJ;
     for (int32_t k = 1; k <= n_obj; ++k) {
-        // With dynamic visibility on, the hook leaves every factor at 1.0 too.
-        for (int32_t c = 1; c <= n_factors; ++c) DVU_EDGES(c) = 1.0;
+        for (int32_t c = 0; c < n_factors; ++c) DVU_EDGES[c] = 1.0;
         if (DOMAIN_KNOWLEDGE_OPERATORS::DVU_SWITCH == 1) DOMAIN_KNOWLEDGE_SUBS::DYNAMIC_VISIBILITY_UPDATE();
-
-        if (!STATIC_HEURISTIC.allocated) {
-            rt::allocate(STATIC_HEURISTIC, "STATIC_HEURISTIC", ANT_GRAPH::N_OBJ, ANT_GRAPH::N_PATHS_READ,
-                         MAX_OPTIONS);
-            const int64_t n = int64_t{STATIC_HEURISTIC.n1} * STATIC_HEURISTIC.n2 * STATIC_HEURISTIC.n3;
-            for (int64_t e = 0; e < n; ++e) STATIC_HEURISTIC.data[e] = 1.0f;
-        }
-
         for (int32_t c = 1; c <= n_edges; ++c) {
             // The real32 table value is widened exactly before the product.
             const double static_visibility = static_cast<double>(STATIC_HEURISTIC(k, j, c));
-            path.EDGE(c).HEU(k) = static_visibility * DVU_EDGES(c);
+            path.EDGE(c).HEU(k) = static_visibility * DVU_EDGES[c - 1];
         }
     }
 }

@@ -17,6 +17,15 @@ const double PROB_LOWER_LIMIT = static_cast<double>(-0.01f);
 
 }  // namespace
 
+double POWER(double base, double exponent) {
+    // x^1 is x and x^0 is 1 for every x, NaN included, exactly as the power
+    // function gives them, without its cost. (x^2 is not taken as x * x: the
+    // library's power function is not always correctly rounded there.)
+    if (exponent == 1.0) return base;
+    if (exponent == 0.0) return 1.0;
+    return std::pow(base, exponent);
+}
+
 // Transition probabilities of the options of decision point j for ant i, which
 // the selection draws from right after.
 void PROB_DETERMINATION(int32_t i, int32_t j) {
@@ -38,8 +47,8 @@ void PROB_DETERMINATION(int32_t i, int32_t j) {
             H = H + ant.PK2(k) * edge.HEU(k);
         }
         const double con = ant.CON(kk);
-        const double weighted_pheromone = con * std::pow(T, PARA::ALPHA);
-        edge.PROB = weighted_pheromone * std::pow(H, PARA::BETA);
+        const double weighted_pheromone = con * POWER(T, PARA::ALPHA);
+        edge.PROB = weighted_pheromone * POWER(H, PARA::BETA);
 
         if (apply_rules) {
             // The check rewrites the whole permission table for this step.

@@ -7,4 +7,7 @@ namespace ZEMA_prob_determination {
 
 void PROB_DETERMINATION(int32_t i, int32_t j);
 
+// The double-precision power function as the probabilities use it.
+double POWER(double base, double exponent);
+
 }  // namespace ZEMA_prob_determination

@@ -149,6 +149,14 @@ inline int32_t N_COUNCILS = 0;                // the later program's per-council
 inline rt::Array1<int32_t> COUNCIL_PROJ_MAX;  // (council)
 inline rt::Array2<int32_t> PROJ_CON;          // (project, option): 1 allowed, 0 forbidden
 inline int32_t MIN_CONSTRAINT_TOGGLE = 0;
+// Running count of the projects taken so far in the construction that the run
+// driver is building (ant TALLY_ANT, complete for the decision points visited
+// before step TALLY_STEP), so that the permission check of a step need not
+// recount every earlier step. TALLY_ANT 0: no construction is being tallied.
+inline int32_t TALLY_ANT = 0;
+inline int32_t TALLY_STEP = 0;
+inline int32_t TALLY_TAKEN = 0;
+inline rt::Array1<int32_t> TALLY_BY_COUNCIL;  // (council)
 
 // The number of project lines: the common extent of the project arrays.
 inline int32_t N_PROJECTS() { return COUNCILID.n; }

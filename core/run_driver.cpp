@@ -16,6 +16,7 @@
 #include "core/runtime/freeform.h"
 #include "portfolio/Pareto_record.h"
 #include "portfolio/RUDI_Portfolio_Problem.h"
+#include "portfolio/RUDI_Portfolio_common.h"
 #include "portfolio/ZEMA_evaluation.h"
 #include "portfolio/ZEMA_non_dom2.h"
 #include "portfolio/ZEMA_non_dom_sort.h"
@@ -266,6 +267,7 @@ void BUILD_ANT(int32_t J, int32_t iteration) {
     if (DOMAIN_KNOWLEDGE_OPERATORS::SHUFFLE_SWITCH == 1) DOMAIN_KNOWLEDGE_SUBS::SHUFFLE(PATH_ORDER);
     ANT_COLONY::CURRENT_STEP = 0;
     RUDI_PORTFOLIO_PROBLEM::MIN_CONSTRAINT_TOGGLE = 0;
+    RUDI_PORTFOLIO_PROBLEM::START_TALLY(J);
     for (int32_t step = 1; step <= n_paths; ++step) {
         ANT_COLONY::CURRENT_STEP = step;
         const int32_t K = PATH_ORDER(step);
@@ -274,6 +276,7 @@ void BUILD_ANT(int32_t J, int32_t iteration) {
         ZEMA_selection::SELECTION(J, K);
         ZEMA_local_update::LOCAL_UPDATE(J, K);
     }
+    RUDI_PORTFOLIO_PROBLEM::STOP_TALLY();
     // Two lines per ant: (text, 2-column integer) twice, then once.
     static std::string line;
     line.clear();

@@ -95,19 +95,69 @@ void CREATE_PROJ_CON_AND_OPEN_CONSTRAINT_RECORD() {
                   rt::OPEN_KIND::OPEN_OR_CREATE, rt::ACCESS::WRITE);
 }
 
+namespace {
+
+// Counts decision points visited before the current step: all of them, or
+// only the one decided at the previous step when the tally covers the rest.
+// Every index is checked; the loop is kept free of branches that depend on
+// the decisions.
+void COUNT_DECIDED(const ANT_RECORD& ant, int32_t first, int32_t last, int32_t council, int32_t& t, int32_t& tc) {
+    const rt::Array1<int32_t>& order = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER;
+    if (last > order.n) (void)order(order.n + 1);
+    const int32_t* visited = order.data.get();
+    const int32_t* decision = ant.DECISION.data.get();
+    const int32_t* council_of = COUNCILID.data.get();
+    const int32_t n_decision = ant.DECISION.n, n_council = COUNCILID.n;
+    for (int32_t d = first; d <= last; ++d) {
+        const int32_t p = visited[d - 1];
+        if (p < 1 || p > n_decision) (void)ant.DECISION(p);
+        const int32_t is_taken = decision[p - 1] > 1;
+        t += is_taken;
+        if (council >= 1) {
+            if (p > n_council) (void)COUNCILID(p);
+            tc += is_taken & (council_of[p - 1] == council);
+        }
+    }
+}
+
+}  // namespace
+
+void START_TALLY(int32_t K) {
+    if (TALLY_BY_COUNCIL.n != N_COUNCILS) rt::allocate(TALLY_BY_COUNCIL, "TALLY_BY_COUNCIL", N_COUNCILS);
+    for (int32_t c = 1; c <= TALLY_BY_COUNCIL.n; ++c) TALLY_BY_COUNCIL(c) = 0;
+    TALLY_ANT = K;
+    TALLY_STEP = 1;
+    TALLY_TAKEN = 0;
+}
+
+void STOP_TALLY() { TALLY_ANT = 0; }
+
 void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t& taken_of_council) {
     const ANT_RECORD& ant = ANT_COLONY::ANT(K);
     const int32_t s = ANT_COLONY::CURRENT_STEP;
-    taken = 0;
-    taken_of_council = 0;
-    // PATH_ORDER is a permutation, so each decided decision point is met once.
-    for (int32_t d = 1; d <= s - 1; ++d) {
-        const int32_t p = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(d);
-        if (ant.DECISION(p) > 1) {
-            ++taken;
-            if (council >= 1 && COUNCILID(p) == council) ++taken_of_council;
-        }
+    if (TALLY_ANT != K || TALLY_STEP > s || (TALLY_STEP < s - 1)) {
+        // No tally of this construction: count every decision point visited
+        // so far (PATH_ORDER is a permutation, so each is met once).
+        int32_t t = 0, tc = 0;
+        COUNT_DECIDED(ant, 1, s - 1, council, t, tc);
+        taken = t;
+        taken_of_council = tc;
+        return;
     }
+    if (TALLY_STEP == s - 1) {
+        // The decision point decided at the previous step joins the tally.
+        const int32_t p = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(s - 1);
+        if (ant.DECISION(p) > 1) {
+            ++TALLY_TAKEN;
+            if (N_COUNCILS >= 1) {
+                const int32_t c = COUNCILID(p);
+                if (c >= 1 && c <= N_COUNCILS) ++TALLY_BY_COUNCIL(c);
+            }
+        }
+        TALLY_STEP = s;
+    }
+    taken = TALLY_TAKEN;
+    taken_of_council = council >= 1 ? TALLY_BY_COUNCIL(council) : 0;
 }
 
 OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken) {

@@ -43,6 +43,11 @@ struct OPTION_PERMISSION {
 // One pass over the decision points that ant K decided before CURRENT_STEP:
 // taken is the number of projects taken there, taken_of_council the number of
 // those whose COUNCILID is council (only looked up when council is 1 or more).
+// Starts the running count of a construction of ant K (the run driver calls it
+// before the first step and STOP_TALLY after the last).
+void START_TALLY(int32_t K);
+void STOP_TALLY();
+
 void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t& taken_of_council);
 
 // The minimum-project rule (with its count in MIN_CONSTRAINT_TOGGLE and its

@@ -51,9 +51,9 @@ BEGIN {
   print header > data
   for (p = 1; p <= n; p++) {
     council = 1 + int(rnd() * c); type = 1 + int(rnd() * 6); score = 1 + int(rnd() * 10)
-    cost = 50 + rnd() * 1950
-    line = council "," (1000 + 7 * p) "," type "," score "," sprintf("%.2f", cost)
-    for (o = 2; o <= m; o++) line = line "," sprintf("%.2f", -(cost * (0.2 + rnd() * 0.8) / (o + 1)))
+    cost = 100 * (1 + int(rnd() * 4))
+    line = council "," (1000 + 7 * p) "," type "," score "," sprintf("%d", cost)
+    for (o = 2; o <= m; o++) line = line "," sprintf("%d", -10 * (1 + int(rnd() * 4)))
     print line > data
   }
   lim = dir "/RUDI_Portfolio_constraints.csv"
