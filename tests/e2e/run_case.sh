@@ -17,7 +17,7 @@
 # With UPDATE_GOLDEN=1 the status, console and the files already listed under
 # expected/files are rewritten from the run instead of compared.
 set -u
-case_dir=$1
+case_dir=$(cd "$1" && pwd)
 bin_dir=$2
 program=QUORVIX_v1.7
 [ -f "$case_dir/program" ] && program=$(tr -d ' \n' < "$case_dir/program")
