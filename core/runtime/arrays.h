@@ -16,8 +16,9 @@ namespace rt {
 // The largest single array the system allocates, in bytes.
 inline constexpr int64_t MAX_ARRAY_BYTES = int64_t{1} << 31;
 
-// Number of elements for the given extents, or ends the run with error 41 when
-// the size arithmetic overflows or the array would exceed MAX_ARRAY_BYTES.
+// Number of elements for the given extents (each at least 0), or ends the run
+// with error 41 when an extent does not fit an int32 index, the size arithmetic
+// overflows or the array would exceed MAX_ARRAY_BYTES.
 int64_t checked_element_count(const char* name, std::size_t element_size, int64_t n1, int64_t n2 = 1,
                               int64_t n3 = 1);
 
@@ -29,7 +30,9 @@ std::unique_ptr<T[]> allocate_elements(const char* name, int64_t count) {
     return std::unique_ptr<T[]>(p);
 }
 
-inline int32_t extent_of(int64_t n) { return n < 1 ? 0 : static_cast<int32_t>(n); }
+// Extent counted from a requested size: below 1 gives 0. Larger than an int32
+// is refused by checked_element_count before any extent is narrowed.
+inline int64_t extent_of(int64_t n) { return n < 1 ? 0 : n; }
 
 template <class T>
 struct Array1 {
@@ -108,30 +111,30 @@ struct Fixed1 {
 template <class T>
 void allocate(Array1<T>& a, const char* name, int64_t n) {
     a.name = name;
-    int32_t e = extent_of(n);
+    int64_t e = extent_of(n);
     a.data = allocate_elements<T>(name, checked_element_count(name, sizeof(T), e));
-    a.n = e;
+    a.n = static_cast<int32_t>(e);
     a.allocated = true;
 }
 
 template <class T>
 void allocate(Array2<T>& a, const char* name, int64_t n1, int64_t n2) {
     a.name = name;
-    int32_t e1 = extent_of(n1), e2 = extent_of(n2);
+    int64_t e1 = extent_of(n1), e2 = extent_of(n2);
     a.data = allocate_elements<T>(name, checked_element_count(name, sizeof(T), e1, e2));
-    a.n1 = e1;
-    a.n2 = e2;
+    a.n1 = static_cast<int32_t>(e1);
+    a.n2 = static_cast<int32_t>(e2);
     a.allocated = true;
 }
 
 template <class T>
 void allocate(Array3<T>& a, const char* name, int64_t n1, int64_t n2, int64_t n3) {
     a.name = name;
-    int32_t e1 = extent_of(n1), e2 = extent_of(n2), e3 = extent_of(n3);
+    int64_t e1 = extent_of(n1), e2 = extent_of(n2), e3 = extent_of(n3);
     a.data = allocate_elements<T>(name, checked_element_count(name, sizeof(T), e1, e2, e3));
-    a.n1 = e1;
-    a.n2 = e2;
-    a.n3 = e3;
+    a.n1 = static_cast<int32_t>(e1);
+    a.n2 = static_cast<int32_t>(e2);
+    a.n3 = static_cast<int32_t>(e3);
     a.allocated = true;
 }
 

@@ -23,14 +23,17 @@ void write_stderr(const std::string& s) {
     }
 }
 
-// Flushes what the run wrote before the failure, then reports it. A second
-// failure while flushing (a full disk) reports itself and ends here too.
+// Flushes what the run wrote before the failure, then reports it. A write that
+// fails while flushing (a full disk) does not keep the other files from being
+// flushed; its own diagnostic follows the first one.
 [[noreturn]] void end_with(int error_number, const std::string& diagnostic) {
+    std::string more;
     if (!ending) {
         ending = true;
-        flush_all();
+        more = flush_all_at_end(false);
     }
     write_stderr(diagnostic);
+    write_stderr(more);
     std::_Exit(error_number);
 }
 
@@ -43,13 +46,17 @@ void fail(int error_number, std::string_view what) {
     end_with(error_number, d);
 }
 
-void fail_file(int error_number, int unit, std::string_view file, std::string_view what) {
+std::string file_diagnostic(int error_number, int unit, std::string_view file, std::string_view what) {
     std::string d = "QUORVIX: error " + std::to_string(error_number) + ": stream " + std::to_string(unit) + ", file \"";
     d.append(file);
     d.append("\": ");
     d.append(what);
     d.push_back('\n');
-    end_with(error_number, d);
+    return d;
+}
+
+void fail_file(int error_number, int unit, std::string_view file, std::string_view what) {
+    end_with(error_number, file_diagnostic(error_number, unit, file, what));
 }
 
 void fail_index(const char* array, int64_t index, int64_t lower, int64_t upper) {
@@ -68,11 +75,16 @@ void fail_memory(const char* array, std::string_view why) {
 
 void finish(int status) {
     ending = true;
-    close_all();
+    std::string failed = flush_all_at_end(true);
+    if (!failed.empty()) {
+        write_stderr(failed);
+        std::_Exit(ERR_WRITE_FAILED);
+    }
     std::_Exit(status);
 }
 
 int64_t checked_element_count(const char* name, std::size_t element_size, int64_t n1, int64_t n2, int64_t n3) {
+    if (n1 > INT32_MAX || n2 > INT32_MAX || n3 > INT32_MAX) fail_memory(name, "an extent of the array overflows");
     int64_t count = 0, bytes = 0;
     if (__builtin_mul_overflow(n1, n2, &count) || __builtin_mul_overflow(count, n3, &count) ||
         __builtin_mul_overflow(count, static_cast<int64_t>(element_size), &bytes))

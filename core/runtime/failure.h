@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace rt {
@@ -25,6 +26,10 @@ enum ERROR_NUMBER : int {
 // Ends the run with a diagnostic naming the stream number and the file.
 [[noreturn]] void fail_file(int error_number, int unit, std::string_view file, std::string_view what);
 
+// The diagnostic line that fail_file writes, for failures noted while the run
+// is already ending.
+std::string file_diagnostic(int error_number, int unit, std::string_view file, std::string_view what);
+
 // Ends the run for an index outside the bounds of an array (error 408).
 [[noreturn]] void fail_index(const char* array, int64_t index, int64_t lower, int64_t upper);
 
@@ -32,7 +37,8 @@ enum ERROR_NUMBER : int {
 [[noreturn]] void fail_memory(const char* array, std::string_view why);
 
 // Normal end of the run: flushes and closes every open file and the console
-// and exits with the given status.
+// and exits with the given status; a write that fails then makes it 38 (the
+// other files are still flushed).
 [[noreturn]] void finish(int status);
 
 }  // namespace rt

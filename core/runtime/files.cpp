@@ -40,6 +40,10 @@ void forget(SeqFile& f) {
     v.erase(std::remove(v.begin(), v.end(), &f), v.end());
 }
 
+// While the run ends, a failed write is noted here instead of ending the run
+// at once, so that every other file still gets its lines.
+std::string* end_report = nullptr;
+
 // Writes the buffered bytes; a failed write ends the run with error 38. The
 // file is taken out of the open set first so that the end of the run does not
 // try it again.
@@ -53,20 +57,32 @@ void drain(SeqFile& f) {
             f.wbuf.clear();
             if (!f.is_console) {
                 ::close(f.fd);
+                f.fd = -1;
                 f.is_open = false;
                 forget(f);
             }
-            fail_file(ERR_WRITE_FAILED, f.unit, f.name, std::string("write failed: ") + std::strerror(e));
+            std::string what = std::string("write failed: ") + std::strerror(e);
+            if (end_report != nullptr) {
+                end_report->append(file_diagnostic(ERR_WRITE_FAILED, f.unit, f.name, what));
+                return;
+            }
+            fail_file(ERR_WRITE_FAILED, f.unit, f.name, what);
         }
         done += static_cast<std::size_t>(n);
     }
     f.wbuf.clear();
 }
 
+// A must-exist file whose open failed (with its status taken) is not
+// connected: using it is file not found, whatever made the open fail. An
+// open-or-create file whose open failed for another reason reports it (30).
 [[noreturn]] void fail_not_open(SeqFile& f) {
-    if (f.open_error != 0 && f.open_error != ENOENT)
-        fail_file(ERR_OPEN_FAILED, f.unit, f.name,
-                  std::string("read from a file that could not be opened: ") + std::strerror(f.open_error));
+    if (f.open_error != 0 && f.open_error != ENOENT) {
+        std::string why = std::strerror(f.open_error);
+        if (!f.must_exist)
+            fail_file(ERR_OPEN_FAILED, f.unit, f.name, "read from a file that could not be opened: " + why);
+        fail_file(ERR_FILE_NOT_FOUND, f.unit, f.name, "file not found (its open failed: " + why + ")");
+    }
     fail_file(ERR_FILE_NOT_FOUND, f.unit, f.name, "file not found");
 }
 
@@ -82,6 +98,9 @@ void start_writing(SeqFile& f) {
     f.rbuf.clear();
     f.rbeg = f.rend = 0;
     f.reached_eof = true;
+    // A last line read without its line end still ends before the new line.
+    if (f.last_line_unterminated) f.wbuf.push_back('\n');
+    f.last_line_unterminated = false;
 }
 
 }  // namespace
@@ -91,6 +110,7 @@ int open_file(SeqFile& f, int unit, std::string_view name, OPEN_KIND kind, ACCES
     f.unit = unit;
     f.name.assign(name);
     f.open_error = 0;
+    f.must_exist = kind == OPEN_KIND::MUST_EXIST;
     int flags = (access == ACCESS::READ ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     if (kind == OPEN_KIND::OPEN_OR_CREATE) flags |= O_CREAT;
     int fd;
@@ -117,10 +137,12 @@ int open_file(SeqFile& f, int unit, std::string_view name, OPEN_KIND kind, ACCES
     f.rbuf.clear();
     f.rbeg = f.rend = 0;
     f.reached_eof = false;
+    f.last_line_unterminated = false;
     f.position = 0;
     f.lines_read = 0;
     f.writing = false;
     f.wbuf.clear();
+    f.line_open = false;
     open_files().push_back(&f);
     return 0;
 }
@@ -145,6 +167,7 @@ void rewind_file(SeqFile& f) {
     f.rbuf.clear();
     f.rbeg = f.rend = 0;
     f.reached_eof = false;
+    f.last_line_unterminated = false;
     f.position = 0;
     f.lines_read = 0;
     f.writing = false;
@@ -163,6 +186,7 @@ bool next_line(SeqFile& f, std::string_view& line) {
             line = std::string_view(begin, len);
             f.rbeg += consumed;
             f.position += static_cast<int64_t>(consumed);
+            f.last_line_unterminated = nl == nullptr;
             ++f.lines_read;
             return true;
         }
@@ -217,6 +241,20 @@ void flush_all() {
 void close_all() {
     while (!open_files().empty()) close_file(*open_files().back());
     drain(CONSOLE);
+}
+
+std::string flush_all_at_end(bool close_files) {
+    std::string report;
+    end_report = &report;
+    std::vector<SeqFile*> files = open_files();
+    for (SeqFile* f : files) {
+        if (!f->is_open) continue;
+        drain(*f);
+        if (close_files && f->is_open) close_file(*f);
+    }
+    drain(CONSOLE);
+    end_report = nullptr;
+    return report;
 }
 
 void console_line(std::string_view line) { write_line(CONSOLE, line); }

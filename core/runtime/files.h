@@ -27,12 +27,14 @@ struct SeqFile {
     bool is_console = false;
     bool regular = false;
     int open_error = 0;  // errno of the last failed open; 0 when never opened
+    bool must_exist = false;  // kind of the last open
 
     // Reading: bytes [rbeg, rend) of rbuf are read from the file but not yet
     // consumed; position is the file offset of the next unread line.
     std::string rbuf;
     std::size_t rbeg = 0, rend = 0;
     bool reached_eof = false;
+    bool last_line_unterminated = false;  // the last line read had no line end
     int64_t position = 0;
     int64_t lines_read = 0;
 
@@ -57,8 +59,9 @@ void rewind_file(SeqFile& f);
 
 // Reads the next line into line (without its line end; a carriage return before
 // the line end belongs to the line end). Returns false at the end of the file.
-// Reading a file that is not open ends the run (29, or 30 after a failed open of
-// another kind).
+// Reading a file that is not open ends the run: file not found (29) when it was
+// never opened or its must-exist open failed; 30 when its open-or-create open
+// failed for another reason than a missing file.
 bool next_line(SeqFile& f, std::string_view& line);
 
 // Writes one whole line.
@@ -74,6 +77,11 @@ void flush_all();
 
 // Closes every open file (normal end of the program).
 void close_all();
+
+// Flushes (and with close_files also closes) every open file and the console
+// at an end of the run. A failed write does not stop the others: the result
+// holds the diagnostics of the failed writes, empty when every write succeeded.
+std::string flush_all_at_end(bool close_files);
 
 // The console: standard output, stream 6.
 extern SeqFile CONSOLE;

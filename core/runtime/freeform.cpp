@@ -100,27 +100,39 @@ bool read_typed(ListRead& rd, T& v, Convert convert, const char* kind) {
     return true;
 }
 
-// Writes v in the free-form field of width w with d significant digits.
-void append_real(std::string& out, double v, int w, int d) {
-    auto justify = [&](const char* s, std::size_t len, int width) {
-        if (len < static_cast<std::size_t>(width)) out.append(static_cast<std::size_t>(width) - len, ' ');
-        out.append(s, len);
-    };
-    if (std::isnan(v)) return justify("NaN", 3, w);
-    if (std::isinf(v)) return v > 0 ? justify("Infinity", 8, w) : justify("-Infinity", 9, w);
-    char text[64];
+// Free-form field of v, width w, d significant digits, into out (room for 48
+// characters); returns its length, which is w.
+std::size_t real_field(char* out, double v, int w, int d) {
     std::size_t len = 0;
+    auto justify = [&](const char* s, std::size_t n, int width) {
+        while (n + len < static_cast<std::size_t>(width)) out[len++] = ' ';
+        std::memcpy(out + len, s, n);
+        len += n;
+    };
+    if (std::isnan(v)) {
+        justify("NaN", 3, w);
+        return len;
+    }
+    if (std::isinf(v)) {
+        if (v > 0)
+            justify("Infinity", 8, w);
+        else
+            justify("-Infinity", 9, w);
+        return len;
+    }
+    char text[48];
+    std::size_t tl = 0;
     if (v == 0.0) {
-        if (std::signbit(v)) text[len++] = '-';
-        text[len++] = '0';
-        text[len++] = '.';
-        for (int i = 0; i < d - 1; ++i) text[len++] = '0';
-        justify(text, len, w - 4);
-        out.append(4, ' ');
-        return;
+        if (std::signbit(v)) text[tl++] = '-';
+        text[tl++] = '0';
+        text[tl++] = '.';
+        for (int i = 0; i < d - 1; ++i) text[tl++] = '0';
+        justify(text, tl, w - 4);
+        std::memset(out + len, ' ', 4);
+        return len + 4;
     }
     // Round to d significant digits first; the notation follows the rounded value.
-    char sci[64];
+    char sci[48];
     auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, d - 1);
     std::string_view s(sci, static_cast<std::size_t>(r.ptr - sci));
     bool negative = s.front() == '-';
@@ -132,39 +144,44 @@ void append_real(std::string& out, double v, int w, int d) {
     int nd = 0;
     for (std::size_t i = 0; i < epos; ++i)
         if (s[i] != '.') digits[nd++] = s[i];
-    if (negative) text[len++] = '-';
+    if (negative) text[tl++] = '-';
     if (exponent >= -1 && exponent <= d - 1) {
         if (exponent == -1) {
-            text[len++] = '0';
-            text[len++] = '.';
-            for (int i = 0; i < nd; ++i) text[len++] = digits[i];
+            text[tl++] = '0';
+            text[tl++] = '.';
+            for (int i = 0; i < nd; ++i) text[tl++] = digits[i];
         } else {
-            for (int i = 0; i <= exponent; ++i) text[len++] = digits[i];
-            text[len++] = '.';
-            for (int i = exponent + 1; i < nd; ++i) text[len++] = digits[i];
+            for (int i = 0; i <= exponent; ++i) text[tl++] = digits[i];
+            text[tl++] = '.';
+            for (int i = exponent + 1; i < nd; ++i) text[tl++] = digits[i];
         }
-        justify(text, len, w - 4);
-        out.append(4, ' ');
-        return;
+        justify(text, tl, w - 4);
+        std::memset(out + len, ' ', 4);
+        return len + 4;
     }
-    text[len++] = digits[0];
-    text[len++] = '.';
-    for (int i = 1; i < nd; ++i) text[len++] = digits[i];
-    text[len++] = 'E';
-    text[len++] = exponent < 0 ? '-' : '+';
+    text[tl++] = digits[0];
+    text[tl++] = '.';
+    for (int i = 1; i < nd; ++i) text[tl++] = digits[i];
+    text[tl++] = 'E';
+    text[tl++] = exponent < 0 ? '-' : '+';
     int e = exponent < 0 ? -exponent : exponent;
     char ebuf[8];
     auto er = std::to_chars(ebuf, ebuf + sizeof ebuf, e);
-    if (er.ptr - ebuf < 2) text[len++] = '0';
-    for (char* p = ebuf; p < er.ptr; ++p) text[len++] = *p;
-    justify(text, len, w);
+    if (er.ptr - ebuf < 2) text[tl++] = '0';
+    for (char* p = ebuf; p < er.ptr; ++p) text[tl++] = *p;
+    justify(text, tl, w);
+    return len;
 }
 
-void append_item(FreeFormRecord& r, std::string_view item) {
-    if (r.line.size() > 1 && r.line.size() + item.size() > LINE_LIMIT) {
+// Appends one item of the given width: a blank when wanted, then the text; an
+// item that would cross the line limit starts a new line.
+void append_item(FreeFormRecord& r, bool lead_blank, std::string_view item) {
+    std::size_t width = item.size() + (lead_blank ? 1 : 0);
+    if (r.line.size() > 1 && r.line.size() + width > LINE_LIMIT) {
         write_line(*r.sink, r.line);
         r.line.assign(1, ' ');
     }
+    if (lead_blank) r.line.push_back(' ');
     r.line.append(item);
 }
 
@@ -187,15 +204,13 @@ void read_end(ListRead& rd) {
 }
 
 std::string format_real32(float v) {
-    std::string s;
-    append_real(s, static_cast<double>(v), 15, 7);
-    return s;
+    char field[48];
+    return std::string(field, real_field(field, static_cast<double>(v), 15, 7));
 }
 
 std::string format_real64(double v) {
-    std::string s;
-    append_real(s, v, 24, 15);
-    return s;
+    char field[48];
+    return std::string(field, real_field(field, v, 24, 15));
 }
 
 void record_begin(FreeFormRecord& r, SeqFile& sink) {
@@ -211,34 +226,24 @@ void record_int(FreeFormRecord& r, int32_t v) {
     char field[16];
     std::memset(field, ' ', 12);
     std::memcpy(field + 12 - len, buf, len);
-    append_item(r, std::string_view(field, 12));
+    append_item(r, false, std::string_view(field, 12));
     r.after_number = true;
 }
 
 void record_real32(FreeFormRecord& r, float v) {
-    char field[32];
-    std::string s;
-    append_real(s, static_cast<double>(v), 15, 7);
-    std::memcpy(field, s.data(), s.size());
-    append_item(r, std::string_view(field, s.size()));
+    char field[48];
+    append_item(r, false, std::string_view(field, real_field(field, static_cast<double>(v), 15, 7)));
     r.after_number = true;
 }
 
 void record_real64(FreeFormRecord& r, double v) {
-    std::string s;
-    append_real(s, v, 24, 15);
-    append_item(r, s);
+    char field[48];
+    append_item(r, false, std::string_view(field, real_field(field, v, 24, 15)));
     r.after_number = true;
 }
 
 void record_text(FreeFormRecord& r, std::string_view text) {
-    if (r.after_number) {
-        std::string item(1, ' ');
-        item.append(text);
-        append_item(r, item);
-    } else {
-        append_item(r, text);
-    }
+    append_item(r, r.after_number, text);
     r.after_number = false;
 }
 
