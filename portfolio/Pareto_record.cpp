@@ -1,5 +1,8 @@
 #include "portfolio/Pareto_record.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/modules.h"
 #include "core/runtime/failure.h"
 #include "core/runtime/fields.h"
@@ -21,18 +24,6 @@ std::string line_buffer;
 [[noreturn]] void conversion_failure(const rt::SeqFile& f, const char* field) {
     rt::fail_file(rt::ERR_CONVERSION, f.unit, f.name,
                   std::string("input conversion error in the ") + field + " field of a Pareto record");
-}
-
-// The counts of the dominance test for one pair of pure-cost vectors of n_obj
-// values. The ordered comparisons let a NaN count as neither lower nor equal.
-inline bool dominated_by(const double* a, const double* b, int32_t n_obj, int32_t& better, int32_t& equal) {
-    better = 0;
-    equal = 0;
-    for (int32_t m = 0; m < n_obj; ++m) {
-        better += a[m] < b[m] ? 1 : 0;
-        equal += a[m] == b[m] ? 1 : 0;
-    }
-    return better == 0 && equal != n_obj;
 }
 
 void copy_row(ARCHIVE_ROWS& to, int32_t c, int32_t id, const rt::Array2<double>& cost,
@@ -173,21 +164,85 @@ void SELECT_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
     // than NP or than the array ends the run before any record is counted.
     (void)NON_DOM::NP(n);
     if (n_obj >= 1) (void)pc(n_obj, n);
+    int32_t* np = NON_DOM::NP.data;
+    if (n_obj < 1) {
+        // Empty vectors are equal, so nothing dominates anything.
+        for (int32_t i = 0; i < n; ++i) np[i] = 0;
+        DOMINATES(pc, n, n);
+        return;
+    }
 
+    // The counts are those of testing every record against every record.
+    // Two observations make that cheap enough for a full archive:
+    // - A record b can dominate a only when a(1) < b(1) is false. With the
+    //   records placed in ascending order of objective 1 (those whose first
+    //   pure cost is NaN last, as they compare with nothing), the records that
+    //   b may dominate form a tail of that order; the pairs before it are lower
+    //   in objective 1 and are not dominated.
+    // - Within the tail, b is tested against all of it at once, one objective
+    //   at a time. TALLY(s) gathers LOWER for every objective in which record
+    //   s is strictly lower and 1 for every objective in which the two are
+    //   equal, so b dominates s exactly when the tally is below N_OBJ: nowhere
+    //   lower and not equal everywhere. The tallies are whole numbers held
+    //   exactly in real64, which keeps the loops free of branches and of
+    //   mixed-width conversions.
+    rt::Array1<int32_t> ORDER;
+    rt::Array1<double> BY_OBJECTIVE, TALLY, COUNT;
+    rt::allocate(ORDER, "ORDER", n);
+    rt::allocate(BY_OBJECTIVE, "BY_OBJECTIVE", static_cast<int64_t>(n_obj) * n);
+    rt::allocate(TALLY, "TALLY", n);
+    rt::allocate(COUNT, "COUNT", n);
     const double* base = pc.data.get();
     const int64_t stride = pc.n1;
-    int32_t* np = NON_DOM::NP.data;
-    int32_t better = 0, equal = 0;
-    for (int32_t i = 1; i <= n; ++i) {
-        const double* a = base + (i - 1) * stride;
-        int32_t count = 0;
-        for (int32_t j = 1; j <= n; ++j) {
-            if (dominated_by(a, base + (j - 1) * stride, n_obj, better, equal)) ++count;
+    int32_t* order = ORDER.data.get();
+    for (int32_t s = 0; s < n; ++s) order[s] = s;
+    std::sort(order, order + n, [base, stride](int32_t p, int32_t q) {
+        const double a = base[p * stride], b = base[q * stride];
+        if (std::isnan(a) != std::isnan(b)) return std::isnan(b);
+        if (a < b) return true;
+        if (b < a) return false;
+        return p < q;
+    });
+    int32_t n_ordered = 0;
+    while (n_ordered < n && !std::isnan(base[order[n_ordered] * stride])) ++n_ordered;
+
+    double* by_obj = BY_OBJECTIVE.data.get();
+    for (int32_t s = 0; s < n; ++s)
+        for (int32_t m = 0; m < n_obj; ++m) by_obj[static_cast<int64_t>(m) * n + s] = base[order[s] * stride + m];
+    double* tally = TALLY.data.get();
+    double* count = COUNT.data.get();
+    const double all_equal = n_obj;
+    const double lower = all_equal + 1.0;
+
+    for (int32_t j = 0; j < n; ++j) {
+        const double* b = base + j * stride;
+        double bm = b[0];
+        const int32_t first =
+            std::isnan(bm) ? 0 : static_cast<int32_t>(std::lower_bound(by_obj, by_obj + n_ordered, bm) - by_obj);
+        const double* x = by_obj;
+        if (n_obj == 1) {
+            for (int32_t s = first; s < n; ++s)
+                count[s] += (x[s] < bm ? lower : (x[s] == bm ? 1.0 : 0.0)) < all_equal ? 1.0 : 0.0;
+            continue;
         }
-        np[i - 1] = count;
+        for (int32_t s = first; s < n; ++s) tally[s] = x[s] < bm ? lower : (x[s] == bm ? 1.0 : 0.0);
+        for (int32_t m = 1; m < n_obj - 1; ++m) {
+            x = by_obj + static_cast<int64_t>(m) * n;
+            bm = b[m];
+            for (int32_t s = first; s < n; ++s) tally[s] += x[s] < bm ? lower : (x[s] == bm ? 1.0 : 0.0);
+        }
+        x = by_obj + static_cast<int64_t>(n_obj - 1) * n;
+        bm = b[n_obj - 1];
+        for (int32_t s = first; s < n; ++s)
+            count[s] += tally[s] + (x[s] < bm ? lower : (x[s] == bm ? 1.0 : 0.0)) < all_equal ? 1.0 : 0.0;
     }
-    NON_DOM::COUNT_BETTER = better;
-    NON_DOM::COUNT_EQUAL = equal;
+    for (int32_t s = 0; s < n; ++s) np[order[s]] = static_cast<int32_t>(count[s]);
+    rt::release(ORDER);
+    rt::release(BY_OBJECTIVE);
+    rt::release(TALLY);
+    rt::release(COUNT);
+    // The counters are left as the last pair of the selection leaves them.
+    DOMINATES(pc, n, n);
 }
 
 int32_t FILTER_ARCHIVE(ARCHIVE_ROWS& sort_temp1, ARCHIVE_ROWS& temp2) {
@@ -205,21 +260,47 @@ int32_t FILTER_ARCHIVE(ARCHIVE_ROWS& sort_temp1, ARCHIVE_ROWS& temp2) {
     }
 
     // Of every group of rows with equal pure costs the first survives; the
-    // comparison is exact, so -0.0 equals +0.0 and a NaN equals nothing.
+    // comparison is exact, so -0.0 equals +0.0. A non-dominated row holds no
+    // NaN (it would dominate itself), so equality here is transitive and a row
+    // repeats a kept row exactly when it repeats any earlier row. Sorting the
+    // rows by pure costs, then by row number, puts every group together with
+    // its first row at the front, which spares comparing each row with every
+    // kept row.
+    rt::Array1<int32_t> ORDER;
+    rt::Array1<uint8_t> KEEP;
+    rt::allocate(ORDER, "ORDER", c);
+    rt::allocate(KEEP, "KEEP", c);
+    int32_t* order = ORDER.data.get();
+    const double* pure = sort_temp1.PURECOST.data.get();
+    for (int32_t k = 0; k < c; ++k) order[k] = k;
+    std::sort(order, order + c, [pure, n_obj](int32_t p, int32_t q) {
+        const double* a = pure + static_cast<int64_t>(p) * n_obj;
+        const double* b = pure + static_cast<int64_t>(q) * n_obj;
+        for (int32_t m = 0; m < n_obj; ++m) {
+            if (a[m] < b[m]) return true;
+            if (b[m] < a[m]) return false;
+        }
+        return p < q;
+    });
+    for (int32_t g = 0; g < c; ++g) {
+        const double* a = pure + static_cast<int64_t>(order[g]) * n_obj;
+        bool repeats = false;
+        if (g > 0) {
+            const double* b = pure + static_cast<int64_t>(order[g - 1]) * n_obj;
+            int32_t m = 0;
+            while (m < n_obj && a[m] == b[m]) ++m;
+            repeats = m == n_obj;
+        }
+        KEEP.data[order[g]] = repeats ? 0 : 1;
+    }
     int32_t kept = 0;
     for (int32_t k = 1; k <= c; ++k) {
-        const double* row = sort_temp1.PURECOST.data.get() + static_cast<int64_t>(k - 1) * n_obj;
-        bool repeated = false;
-        for (int32_t l = 1; l <= kept && !repeated; ++l) {
-            const double* other = temp2.PURECOST.data.get() + static_cast<int64_t>(l - 1) * n_obj;
-            int32_t m = 0;
-            while (m < n_obj && row[m] == other[m]) ++m;
-            repeated = m == n_obj;
-        }
-        if (repeated) continue;
+        if (KEEP(k) == 0) continue;
         ++kept;
         copy_row(temp2, kept, sort_temp1.ANT(k), sort_temp1.COST, sort_temp1.PURECOST, k, sort_temp1.DEC);
     }
+    rt::release(ORDER);
+    rt::release(KEEP);
     return kept;
 }
 

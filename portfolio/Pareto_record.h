@@ -26,8 +26,11 @@ struct ARCHIVE_ROWS {
     rt::Array2<int32_t> DEC;
 };
 
-// Creates the four arrays with n rows (a negative n gives none), every value 0.
-void ALLOCATE_ROWS(ARCHIVE_ROWS& rows, const char* prefix, int32_t n);
+// Create the four arrays of the filters' working rows (SORT_TEMP1_..., the
+// non-dominated records; TEMP2_..., the records kept after duplicate removal)
+// with n rows (a negative n gives none), every value 0.
+void ALLOCATE_SORT_TEMP1(ARCHIVE_ROWS& rows, int32_t n);
+void ALLOCATE_TEMP2(ARCHIVE_ROWS& rows, int32_t n);
 void RELEASE_ROWS(ARCHIVE_ROWS& rows);
 
 // Appends record k of the given arrays to line in the Pareto record layout;
@@ -47,6 +50,11 @@ void WRITE_ROW(rt::SeqFile& f, const ARCHIVE_ROWS& rows, int32_t k);
 // Writes the summary line: count, NUM_EVALUATIONS_TEMP, NUM_EVALUATIONS_TOTAL,
 // NUM_ITERATIONS, N_ANTS_BUILT.
 void WRITE_SUMMARY_LINE(rt::SeqFile& f, int32_t count);
+
+// Writes an archive pass's lines: with_summary, the summary line of count
+// records to "pareto_store2.txt"; then each of rows 1..count as a Pareto record
+// to "pareto_store3.txt" and the same line to "pareto_store2.txt".
+void WRITE_ARCHIVE_FILES(const ARCHIVE_ROWS& rows, int32_t count, bool with_summary);
 
 // Reads the next line of f as one Pareto record into id, cost(1:N_OBJ),
 // pure(1:N_OBJ) and dec(1:N_PATHS). Columns beyond the end of the line read as

@@ -1,0 +1,258 @@
+// The Pareto record and summary line as the archive files hold them, and the
+// dominance test and non-dominated selection of both filters.
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "tests/unit/test_pareto_support.h"
+
+using pareto_test::RECORD;
+using pareto_test::read_file;
+using pareto_test::rj;
+using pareto_test::write_file;
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double INF = std::numeric_limits<double>::infinity();
+
+class ParetoRecord : public pareto_test::ScratchDir {
+protected:
+    // Writes the records to "pareto_store1.txt" through the record writer and
+    // returns the file's text.
+    std::string write_records(const std::vector<RECORD>& recs) {
+        open_store(RUN_FILES::PARETO_STORE1, RUN_FILES::UNIT_PARETO_STORE1, "pareto_store1.txt");
+        load_archive(recs);
+        for (int32_t k = 1; k <= NON_DOM::ND2_SIZE; ++k)
+            PARETO_RECORD::WRITE_PARETO_RECORD(RUN_FILES::PARETO_STORE1, NON_DOM::ND2_ANT(k), NON_DOM::ND2_COST,
+                                               NON_DOM::ND2_PURECOST, k, NON_DOM::ND2_DEC);
+        rt::close_file(RUN_FILES::PARETO_STORE1);
+        return read_file("pareto_store1.txt");
+    }
+
+    struct READ_BACK {
+        int32_t id = -1;
+        rt::Array1<double> cost, pure;
+        rt::Array1<int32_t> dec;
+    };
+    void open_for_reading(const std::string& text) {
+        write_file("pareto_store1.txt", text);
+        open_store(RUN_FILES::PARETO_STORE1, RUN_FILES::UNIT_PARETO_STORE1, "pareto_store1.txt");
+        rt::allocate(got.cost, "TEMP1_COST", ANT_GRAPH::N_OBJ);
+        rt::allocate(got.pure, "TEMP1_PURECOST", ANT_GRAPH::N_OBJ);
+        rt::allocate(got.dec, "TEMP1_DEC", ANT_GRAPH::N_PATHS);
+    }
+    void read_next() {
+        PARETO_RECORD::READ_PARETO_RECORD(RUN_FILES::PARETO_STORE1, got.id, got.cost, got.pure, got.dec);
+    }
+    READ_BACK got;
+};
+
+TEST_F(ParetoRecord, LineOfTheTwoObjectiveExample) {
+    sizes(2, 3);
+    std::string text = write_records({{40, {12.5, 3.25}, {12.5, 3.25}, {2, 1, 2}}});
+    std::string want = std::string(18, ' ') + "40" + std::string(14, ' ') + "12.500" + std::string(15, ' ') +
+                       "3.250" + std::string(14, ' ') + "12.500" + std::string(15, ' ') + "3.250" + " " +
+                       "   2,   1,   2,";
+    EXPECT_EQ(want.size(), 116u);
+    EXPECT_EQ(text, want + "\n");
+}
+
+TEST_F(ParetoRecord, FieldTextsAndTheirReadBack) {
+    sizes(1, 2);
+    // cost, field text, value read back
+    struct CASE {
+        double value;
+        std::string text;
+        double back;
+    };
+    const std::vector<CASE> cases = {
+        {0.0004, "0.000", 0.0},
+        {-20.25, "-20.250", -20.25},
+        {0.0625, "0.062", 0.062},  // an exact tie rounds to even
+        {0.1875, "0.188", 0.188},
+        {9.99e15, "9990000000000000.000", 9.99e15},
+        {1e16, std::string(20, '*'), 0.0},
+        {-1e15, std::string(20, '*'), 0.0},
+        {NaN, "NaN", NaN},
+        {INF, "Infinity", INF},
+        {-INF, "-Infinity", -INF},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string line = record_line({7, {c.value}, {c.value}, {1, 2}});
+        EXPECT_EQ(line, rj("7", 20) + rj(c.text, 20) + rj(c.text, 20) + "    1,   2,");
+        EXPECT_EQ(line.size(), 21u + 40u + 10u);
+        if (c.text[0] == '*') continue;
+        open_for_reading(line + "\n");
+        read_next();
+        EXPECT_EQ(got.id, 7);
+        for (double v : {got.cost(1), got.pure(1)}) {
+            if (std::isnan(c.back))
+                EXPECT_TRUE(std::isnan(v));
+            else
+                EXPECT_EQ(v, c.back);
+        }
+        EXPECT_EQ(got.dec(1), 1);
+        EXPECT_EQ(got.dec(2), 2);
+    }
+}
+
+TEST_F(ParetoRecord, ReadsSeveralLinesAndShortLines) {
+    sizes(2, 3);
+    std::string first = record_line({-5, {1.5, -2.0}, {3.0, 4.125}, {2, 2, 1}});
+    // Columns beyond the end of the line read as blanks: the last decision is 0.
+    std::string second = record_line({60, {0.0, 1.0}, {2.0, 3.0}, {1, 2, 2}}).substr(0, 21 + 80 + 10);
+    open_for_reading(first + "\n" + second + "\n");
+    read_next();
+    EXPECT_EQ(got.id, -5);
+    EXPECT_EQ(got.cost(2), -2.0);
+    EXPECT_EQ(got.pure(2), 4.125);
+    EXPECT_EQ(got.dec(1), 2);
+    EXPECT_EQ(got.dec(3), 1);
+    read_next();
+    EXPECT_EQ(got.id, 60);
+    EXPECT_EQ(got.pure(1), 2.0);
+    EXPECT_EQ(got.dec(2), 2);
+    EXPECT_EQ(got.dec(3), 0);
+}
+
+TEST_F(ParetoRecord, UnreadableRecordsEndTheRun) {
+    sizes(2, 3);
+    const std::string good = record_line({40, {12.5, 3.25}, {12.5, 3.25}, {2, 1, 2}});
+    std::string letters = good;
+    letters[21 + 80 + 3] = 'x';  // inside the first decision
+    std::string real_id = good;
+    real_id.replace(0, 20, rj("4.5", 20));
+    const std::vector<std::string> bad = {record_line({40, {1e16, 1.0}, {1.0, 1.0}, {2, 1, 2}}), letters, real_id};
+    for (const std::string& line : bad) {
+        SCOPED_TRACE(line);
+        EXPECT_EXIT(
+            {
+                open_for_reading(line + "\n");
+                read_next();
+            },
+            ::testing::ExitedWithCode(64), "stream 123, file \"pareto_store1.txt\"");
+    }
+    EXPECT_EXIT(
+        {
+            open_for_reading(good + "\n");
+            read_next();
+            read_next();
+        },
+        ::testing::ExitedWithCode(24), "stream 123, file \"pareto_store1.txt\".*end of file");
+}
+
+TEST_F(ParetoRecord, SummaryLine) {
+    open_store(RUN_FILES::PARETO_STORE2, RUN_FILES::UNIT_PARETO_STORE2, "pareto_store2.txt");
+    RUN_COUNTERS::NUM_ITERATIONS = 20;
+    RUN_COUNTERS::N_ANTS_BUILT = 1000;
+    PARETO_RECORD::WRITE_SUMMARY_LINE(RUN_FILES::PARETO_STORE2, 3);
+    RUN_COUNTERS::N_ANTS_BUILT = 100000;
+    RUN_COUNTERS::NUM_EVALUATIONS_TEMP = -9999;
+    RUN_COUNTERS::NUM_EVALUATIONS_TOTAL = -10000;
+    PARETO_RECORD::WRITE_SUMMARY_LINE(RUN_FILES::PARETO_STORE2, 99999);
+    rt::close_file(RUN_FILES::PARETO_STORE2);
+    EXPECT_EQ(read_file("pareto_store2.txt"),
+              "    3,    0,    0,   20, 1000,\n"
+              "99999,-9999,*****,   20,*****,\n");
+}
+
+TEST_F(ParetoRecord, DominanceTable) {
+    sizes(2, 0);
+    struct CASE {
+        double a1, a2, b1, b2;
+        bool b_dominates_a;
+        int32_t better, equal;
+    };
+    const std::vector<CASE> cases = {
+        {1, 3, 1, 2, true, 0, 1},     // (1,2) dominates (1,3)
+        {1, 2, 1, 3, false, 1, 1},    // ... and not the reverse
+        {1, 3, 2, 1, false, 1, 0},    // neither way
+        {2, 1, 1, 3, false, 1, 0},
+        {1, 2, 1, 2, false, 0, 2},    // equal vectors never dominate
+        {-0.0, 2, 0.0, 2, false, 0, 2},
+        {NaN, 2, NaN, 2, true, 0, 1},  // a NaN dominates itself
+        {1, 5, NaN, 5, true, 0, 1},    // and whatever is nowhere lower elsewhere
+        {NaN, 5, 1, 5, true, 0, 1},
+        {0, 5, NaN, 6, false, 1, 0},
+    };
+    rt::allocate(NON_DOM::ND2_PURECOST, "ND2_PURECOST", 2, 2);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a1 << "," << c.a2 << " vs " << c.b1 << "," << c.b2);
+        NON_DOM::ND2_PURECOST(1, 1) = c.a1;
+        NON_DOM::ND2_PURECOST(2, 1) = c.a2;
+        NON_DOM::ND2_PURECOST(1, 2) = c.b1;
+        NON_DOM::ND2_PURECOST(2, 2) = c.b2;
+        EXPECT_EQ(PARETO_RECORD::DOMINATES(NON_DOM::ND2_PURECOST, 1, 2), c.b_dominates_a);
+        EXPECT_EQ(NON_DOM::COUNT_BETTER, c.better);
+        EXPECT_EQ(NON_DOM::COUNT_EQUAL, c.equal);
+    }
+}
+
+TEST_F(ParetoRecord, SelectionCountsEveryDominatingRecord) {
+    sizes(2, 0);
+    struct CASE {
+        std::vector<std::vector<double>> set;
+        std::vector<int32_t> np;
+    };
+    const std::vector<CASE> cases = {
+        {{}, {}},
+        {{{5, 5}}, {0}},
+        {{{NaN, 5}}, {1}},
+        {{{NaN, 5}, {1, NaN}}, {2, 2}},
+        // (3,3) is dominated by (2,2) only; (4,1),(1,4) stand.
+        {{{4, 1}, {1, 4}, {2, 2}, {3, 3}}, {0, 0, 0, 1}},
+        // (3,3) is dominated only by (2,2), itself dominated by (1,1): both drop.
+        {{{2, 2}, {3, 3}, {1, 1}}, {1, 2, 0}},
+        {{{1, 2}, {1, 2}}, {0, 0}},
+        // A NaN record pushes out the records that are nowhere lower in the
+        // other objectives, and falls to everything.
+        {{{NaN, 1}, {2, 1}, {0, 3}}, {2, 1, 1}},
+        {{{NaN, 1}, {2, 1}, {0, 0}}, {3, 2, 0}},
+    };
+    for (const CASE& c : cases) {
+        const int32_t n = static_cast<int32_t>(c.set.size());
+        rt::allocate(NON_DOM::ND2_PURECOST, "ND2_PURECOST", 2, n);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t m = 1; m <= 2; ++m)
+                NON_DOM::ND2_PURECOST(m, i) = c.set[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(m - 1)];
+        NON_DOM::NP(1) = 77;
+        PARETO_RECORD::SELECT_NON_DOMINATED(NON_DOM::ND2_PURECOST, n);
+        for (int32_t i = 1; i <= n; ++i) EXPECT_EQ(NON_DOM::NP(i), c.np[static_cast<std::size_t>(i - 1)]) << n << " " << i;
+        if (n == 0) {
+            EXPECT_EQ(NON_DOM::NP(1), 77);
+        }
+    }
+}
+
+TEST_F(ParetoRecord, SelectionAgreesWithThePairTestOnTiesAndNaNs) {
+    // Few distinct values, signed zeros and NaNs, so that ties and unordered
+    // pairs are common; the count must be that of testing every pair.
+    const double values[] = {-1.0, -0.0, 0.0, 1.0, 2.0, NaN};
+    std::mt19937 gen(12345);
+    for (int32_t round = 0; round < 200; ++round) {
+        const int32_t n_obj = 1 + round % 4;
+        const int32_t n = 1 + static_cast<int32_t>(gen() % 40);
+        sizes(n_obj, 0);
+        rt::allocate(NON_DOM::ND2_PURECOST, "ND2_PURECOST", n_obj, n);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t m = 1; m <= n_obj; ++m)
+                NON_DOM::ND2_PURECOST(m, i) = values[gen() % (round % 3 == 0 ? 6 : 5)];
+        PARETO_RECORD::SELECT_NON_DOMINATED(NON_DOM::ND2_PURECOST, n);
+        for (int32_t i = 1; i <= n; ++i) {
+            int32_t want = 0;
+            for (int32_t j = 1; j <= n; ++j) want += PARETO_RECORD::DOMINATES(NON_DOM::ND2_PURECOST, i, j) ? 1 : 0;
+            ASSERT_EQ(NON_DOM::NP(i), want) << "round " << round << " record " << i;
+        }
+    }
+}
+
+TEST_F(ParetoRecord, SelectionOfMoreThan5000RecordsEndsTheRun) {
+    sizes(1, 0);
+    rt::allocate(NON_DOM::ND2_PURECOST, "ND2_PURECOST", 1, 5001);
+    EXPECT_EXIT(PARETO_RECORD::SELECT_NON_DOMINATED(NON_DOM::ND2_PURECOST, 5001), ::testing::ExitedWithCode(408 & 0xFF),
+                "index 5001 is outside the bounds 1:5000 of NP");
+}
+
+}  // namespace
