@@ -19,20 +19,18 @@ void HEU_CALC(int32_t i, int32_t j) {
         for (int64_t e = 0; e < n; ++e) STATIC_HEURISTIC.data[e] = 1.0f;
     }
 
-    // One factor per option number, on the stack so that a construction step
-    // allocates nothing. Every factor is 1.0: with dynamic visibility on, the
-    // hook runs once per objective and leaves them so. An option beyond the
-    // capacity ends the run at its STATIC_HEURISTIC look-up, before its factor.
-    double DVU_EDGES[MAX_OPTIONS];
-    const int32_t n_factors = n_edges < MAX_OPTIONS ? n_edges : MAX_OPTIONS;
+    // The dynamic factor of every option is 1.0: with dynamic visibility on,
+    // the hook runs once per objective, before that objective's options, and
+    // leaves the factors so. An option beyond the capacity ends the run at its
+    // STATIC_HEURISTIC look-up.
+    const double DYNAMIC_FACTOR = 1.0;
     const int32_t n_obj = ANT_GRAPH::N_OBJ;
     for (int32_t k = 1; k <= n_obj; ++k) {
-        for (int32_t c = 0; c < n_factors; ++c) DVU_EDGES[c] = 1.0;
         if (DOMAIN_KNOWLEDGE_OPERATORS::DVU_SWITCH == 1) DOMAIN_KNOWLEDGE_SUBS::DYNAMIC_VISIBILITY_UPDATE();
         for (int32_t c = 1; c <= n_edges; ++c) {
             // The real32 table value is widened exactly before the product.
             const double static_visibility = static_cast<double>(STATIC_HEURISTIC(k, j, c));
-            path.EDGE(c).HEU(k) = static_visibility * DVU_EDGES[c - 1];
+            path.EDGE(c).HEU(k) = static_visibility * DYNAMIC_FACTOR;
         }
     }
 }

@@ -32,26 +32,41 @@ void PROB_DETERMINATION(int32_t i, int32_t j) {
     PATH_RECORD& path = ANT_GRAPH::PATH(j);
     const bool apply_rules = DOMAIN_KNOWLEDGE_OPERATORS::CONSTRAINT_SWITCH == 1;
 
+    ANT_RECORD& ant = ANT_COLONY::ANT(i);
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    // The weights and each option's pheromone and visibility have one entry
+    // per objective: their bounds are checked once, not per term.
+    if (n_obj >= 1) {
+        (void)ant.PK(n_obj);
+        (void)ant.PK2(n_obj);
+    }
+    const double* PK = ant.PK.data.get();
+    const double* PK2 = ant.PK2.data.get();
+
     double SUM = 0.0;
     const int32_t n_edges = path.EDGE_COUNT;
     for (int32_t kk = 1; kk <= n_edges; ++kk) {
-        ANT_RECORD& ant = ANT_COLONY::ANT(i);
         EDGE_RECORD& edge = path.EDGE(kk);
+        if (n_obj >= 1) {
+            (void)edge.TAU(n_obj);
+            (void)edge.HEU(n_obj);
+        }
+        const double* TAU = edge.TAU.data.get();
+        const double* HEU = edge.HEU.data.get();
         double T = 0.0;
         double H = 0.0;
-        const int32_t n_obj = ANT_GRAPH::N_OBJ;
-        for (int32_t k = 1; k <= n_obj; ++k) {
+        for (int32_t k = 0; k < n_obj; ++k) {
             // A negative pheromone gets the pause alone; its term still enters T.
-            if (edge.TAU(k) < 0.0) rt::pause();
-            T = T + ant.PK(k) * edge.TAU(k);
-            H = H + ant.PK2(k) * edge.HEU(k);
+            if (TAU[k] < 0.0) rt::pause();
+            T = T + PK[k] * TAU[k];
+            H = H + PK2[k] * HEU[k];
         }
         const double con = ant.CON(kk);
         const double weighted_pheromone = con * POWER(T, PARA::ALPHA);
         edge.PROB = weighted_pheromone * POWER(H, PARA::BETA);
 
         if (apply_rules) {
-            // The check rewrites the whole permission table for this step.
+            // The check fills the permission of this step's decision point.
             RUDI_PORTFOLIO_PROBLEM::CHECK_RUDI_PORTFOLIO_CONS(i);
             edge.PROB = edge.PROB * static_cast<double>(RUDI_PORTFOLIO_PROBLEM::PROJ_CON(j, kk));
         }
@@ -60,7 +75,6 @@ void PROB_DETERMINATION(int32_t i, int32_t j) {
 
     const int32_t n_normalised = path.EDGE_COUNT;
     for (int32_t kk = 1; kk <= n_normalised; ++kk) {
-        ANT_RECORD& ant = ANT_COLONY::ANT(i);
         EDGE_RECORD& edge = path.EDGE(kk);
         // CON enters a second time here and SUM is not recomputed after it.
         edge.PROB = (ant.CON(kk) * edge.PROB) / SUM;

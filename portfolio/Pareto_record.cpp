@@ -77,10 +77,8 @@ void FORMAT_PARETO_RECORD(std::string& line, int32_t id, const rt::Array2<double
         if (value_commas) rt::put_text(line, ",");
     }
     rt::put_blanks(line, 1);
-    for (int32_t d = 1; d <= n_paths; ++d) {
-        rt::put_int(line, dec(k, d), DECISION_WIDTH);
-        rt::put_text(line, ",");
-    }
+    if (n_paths >= 1) (void)dec(k, n_paths);
+    if (n_paths >= 1) rt::put_int_fields(line, &dec(k, 1), dec.n1, n_paths, DECISION_WIDTH, ',');
 }
 
 void WRITE_PARETO_RECORD(rt::SeqFile& f, int32_t id, const rt::Array2<double>& cost,

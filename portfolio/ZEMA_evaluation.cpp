@@ -20,20 +20,21 @@ void EVALUATION(int32_t K) {
     // Each objective adds its taken projects in decision-point order, every
     // real32 cost widened first and summed in real64.
     for (int32_t i = 1; i <= n_paths; ++i) {
+        const bool taken = ant.DECISION(i) > 1;
         for (int32_t j = 1; j <= n_obj; ++j) {
-            if (ant.DECISION(i) > 1) ant.COST(j) = ant.COST(j) + static_cast<double>(costs(j, i));
+            if (taken) ant.COST(j) = ant.COST(j) + static_cast<double>(costs(j, i));
             ant.PC(j) = ant.COST(j);
         }
     }
 
     // Nothing changes DECISION during the evaluation, so the line is written
     // from it directly.
-    std::string line;
-    line.reserve(static_cast<std::size_t>(5 * (n_paths > 0 ? n_paths : 0) + 42 * (n_obj > 0 ? n_obj : 0)));
-    for (int32_t i = 1; i <= n_paths; ++i) {
-        rt::put_int(line, ant.DECISION(i), 4);
-        rt::put_text(line, ",");
-    }
+    // One buffer for every line of the run, so that an evaluation allocates
+    // nothing once the first line has sized it.
+    static std::string line;
+    line.clear();
+    if (n_paths > ant.DECISION.n) (void)ant.DECISION(int64_t{ant.DECISION.n} + 1);
+    rt::put_int_fields(line, ant.DECISION.data.get(), 1, n_paths, 4, ',');
     for (int32_t j = 1; j <= n_obj; ++j) {
         rt::put_fixed(line, ant.COST(j), 20, 3);
         rt::put_text(line, ",");

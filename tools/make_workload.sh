@@ -23,7 +23,7 @@ cat > "$dir/ACO_input.txt" <<END
 $ants        ants per iteration
 $iterations        iterations
 1.0        alpha: exponent of the aggregated pheromone
-2.0        beta: exponent of the aggregated visibility
+1.0        beta: exponent of the aggregated visibility
 0.1        decay rate of the local and global update
 1.0        tau0: initial pheromone
 0.0        reserved

@@ -24,7 +24,8 @@ int64_t checked_element_count(const char* name, std::size_t element_size, int64_
 
 template <class T>
 std::unique_ptr<T[]> allocate_elements(const char* name, int64_t count) {
-    if (count == 0) return nullptr;
+    if (count <= 0) return nullptr;
+    if (count > MAX_ARRAY_BYTES) fail_memory(name, "the array would need more than 2 GiB");
     T* p = new (std::nothrow) T[static_cast<std::size_t>(count)]();
     if (p == nullptr) fail_memory(name, "the allocation failed");
     return std::unique_ptr<T[]>(p);

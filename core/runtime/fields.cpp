@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "core/runtime/numbers.h"
 
@@ -10,11 +11,24 @@ namespace rt {
 namespace {
 
 void put_justified(std::string& out, const char* text, std::size_t len, int width) {
-    if (len > static_cast<std::size_t>(width)) {
-        out.append(static_cast<std::size_t>(width), '*');
+    const std::size_t w = static_cast<std::size_t>(width);
+    // Fields are written by the hundred per line: build each in one piece.
+    char field[64];
+    if (w <= sizeof field) {
+        if (len > w) {
+            std::memset(field, '*', w);
+        } else {
+            std::memset(field, ' ', w - len);
+            std::memcpy(field + (w - len), text, len);
+        }
+        out.append(field, w);
         return;
     }
-    out.append(static_cast<std::size_t>(width) - len, ' ');
+    if (len > w) {
+        out.append(w, '*');
+        return;
+    }
+    out.append(w - len, ' ');
     out.append(text, len);
 }
 
@@ -35,6 +49,32 @@ void put_int(std::string& out, int64_t v, int width) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     put_justified(out, buf, static_cast<std::size_t>(r.ptr - buf), width);
+}
+
+void put_int_fields(std::string& out, const int32_t* v, int64_t stride, int32_t count, int width, char after) {
+    if (count <= 0) return;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t old = out.size();
+    out.resize(old + (w + 1) * static_cast<std::size_t>(count));
+    char* p = out.data() + old;
+    for (int32_t n = 0; n < count; ++n, v += stride, p += w + 1) {
+        const int32_t x = *v;
+        if (x >= 0 && x <= 9 && w >= 1) {
+            std::memset(p, ' ', w - 1);
+            p[w - 1] = static_cast<char>('0' + x);
+        } else {
+            char buf[16];
+            auto r = std::to_chars(buf, buf + sizeof buf, x);
+            const std::size_t len = static_cast<std::size_t>(r.ptr - buf);
+            if (len > w) {
+                std::memset(p, '*', w);
+            } else {
+                std::memset(p, ' ', w - len);
+                std::memcpy(p + (w - len), buf, len);
+            }
+        }
+        p[w] = after;
+    }
 }
 
 void put_fixed(std::string& out, double v, int width, int decimals) {

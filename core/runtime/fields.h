@@ -11,6 +11,10 @@ namespace rt {
 // Appends v right-justified in width columns, or width asterisks.
 void put_int(std::string& out, int64_t v, int width);
 
+// Appends count integers read at v, v + stride, ..., each right-justified in
+// width columns (asterisks when too wide) and followed by the character after.
+void put_int_fields(std::string& out, const int32_t* v, int64_t stride, int32_t count, int width, char after);
+
 // Appends v in fixed-point notation with the given decimals (rounded to
 // nearest, ties to even), right-justified in width columns; a magnitude below 1
 // gets a 0 before the point. NaN and the infinities are written "NaN",
