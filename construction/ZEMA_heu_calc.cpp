@@ -25,13 +25,19 @@ void HEU_CALC(int32_t i, int32_t j) {
     // STATIC_HEURISTIC look-up.
     const double DYNAMIC_FACTOR = 1.0;
     const int32_t n_obj = ANT_GRAPH::N_OBJ;
-    for (int32_t k = 1; k <= n_obj; ++k) {
+    for (int32_t k = 1; k <= n_obj; ++k)
         if (DOMAIN_KNOWLEDGE_OPERATORS::DVU_SWITCH == 1) DOMAIN_KNOWLEDGE_SUBS::DYNAMIC_VISIBILITY_UPDATE();
-        for (int32_t c = 1; c <= n_edges; ++c) {
-            // The real32 table value is widened exactly before the product.
-            const double static_visibility = static_cast<double>(STATIC_HEURISTIC(k, j, c));
-            path.EDGE(c).HEU(k) = static_visibility * DYNAMIC_FACTOR;
-        }
+    if (n_obj < 1) return;
+    // The objectives of one option are adjacent in the table and in HEU: their
+    // bounds are checked once per option, at the first index that would fail.
+    for (int32_t c = 1; c <= n_edges; ++c) {
+        const float* table = &STATIC_HEURISTIC(1, j, c);
+        (void)STATIC_HEURISTIC(n_obj, j, c);
+        rt::Array1<double>& HEU = path.EDGE(c).HEU;
+        (void)HEU(n_obj);
+        double* heu = HEU.data.get();
+        // The real32 table value is widened exactly before the product.
+        for (int32_t k = 0; k < n_obj; ++k) heu[k] = static_cast<double>(table[k]) * DYNAMIC_FACTOR;
     }
 }
 
