@@ -232,7 +232,10 @@ void RUN_START() {
 
 void ITERATION_BANNER(int32_t iteration) {
     rt::FreeFormRecord r;
-    rt::free_form_line(rt::CONSOLE, std::string(75, '*'));
+    static constexpr char RULE[] =
+        "***************************************************************************";
+    static_assert(sizeof RULE - 1 == 75);
+    rt::free_form_line(rt::CONSOLE, RULE);
     rt::record_begin(r, rt::CONSOLE);
     rt::record_text(r, "Iteration ");
     rt::record_int(r, iteration);
