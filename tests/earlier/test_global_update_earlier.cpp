@@ -15,10 +15,10 @@ TEST(ConstructionGlobalUpdateEarlier, ChangesNothing) {
         for (int32_t j = 1; j <= 2; ++j)
             for (int32_t k = 1; k <= MAX_OBJECTIVES; ++k) ANT_GRAPH::PATH(i).EDGE(j).GB(k) = 0.5 * (i + j + k);
 
-    construction_test::ConsoleCapture c;
-    construction_test::capture_begin(c);
+    test_support::ConsoleCapture c;
+    test_support::capture_begin(c);
     ZEMA_global_update::GLOBAL_UPDATE();
-    EXPECT_EQ(construction_test::capture_end(c), "");
+    EXPECT_EQ(test_support::capture_end(c), "");
     for (int32_t i = 1; i <= 2; ++i)
         for (int32_t j = 1; j <= 2; ++j) {
             for (int32_t k = 1; k <= 2; ++k) EXPECT_EQ(ANT_GRAPH::PATH(i).EDGE(j).TAU(k), 1.0);

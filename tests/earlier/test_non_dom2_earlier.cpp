@@ -5,11 +5,11 @@
 #include "portfolio/ZEMA_non_dom2.h"
 #include "tests/unit/test_pareto_support.h"
 
-using pareto_test::lines_of;
-using pareto_test::read_file;
+using test_support::lines_of;
+using test_support::read_file;
 using pareto_test::RECORD;
 using pareto_test::rj;
-using pareto_test::write_file;
+using test_support::write_file;
 
 namespace {
 
@@ -22,16 +22,8 @@ protected:
         write_file("pareto_store3.txt", "store3 of an earlier run\n");
         open_archive_files();
     }
-    void run(const std::vector<RECORD>& recs, int32_t flag) {
-        load_archive(recs);
-        NON_DOM::FINAL_SORT_FLAG = flag;
-        ZEMA_non_dom2::NON_DOM_SORT2();
-        EXPECT_EQ(NON_DOM::ND2_SIZE, static_cast<int32_t>(recs.size()));
-        EXPECT_EQ(NON_DOM::FINAL_SORT_FLAG, flag);
-    }
     void expect_archive_files_untouched() {
-        rt::close_file(RUN_FILES::PARETO_STORE2);
-        rt::close_file(RUN_FILES::PARETO_STORE3);
+        close_archive_files();
         EXPECT_EQ(read_file("pareto_store2.txt"), "store2 of an earlier run\n");
         EXPECT_EQ(read_file("pareto_store3.txt"), "store3 of an earlier run\n");
     }
@@ -46,7 +38,8 @@ TEST_F(ParetoEarlierArchiveFilter, FinalPassWritesTheFinalFrontFile) {
     RUN_COUNTERS::NUM_ITERATIONS = 50;
     RUN_COUNTERS::N_ANTS_BUILT = 500;
     // The third record falls to the first; the others stand.
-    run({rec(600, 12.5, 7.25), rec(700, 1.0, 20.0), rec(800, 13.0, 8.0), rec(900, 20.0, 0.5, {1, 1, 1})}, 1);
+    run_archive_filter(
+        {rec(600, 12.5, 7.25), rec(700, 1.0, 20.0), rec(800, 13.0, 8.0), rec(900, 20.0, 0.5, {1, 1, 1})}, 1);
     const std::string first = csv_field("600") + csv_field("12.500") + csv_field("7.250") + csv_field("12.500") +
                               csv_field("7.250") + " " + "   2,   1,   2,";
     EXPECT_EQ(first.size(), 121u);
@@ -63,7 +56,7 @@ TEST_F(ParetoEarlierArchiveFilter, FinalPassReplacesAnOlderLongerFile) {
     RUN_COUNTERS::NUM_ITERATIONS = 1000;
     RUN_COUNTERS::N_ANTS_BUILT = 100000;
     // Equal pure costs: only the first of A, B, C remains.
-    run({rec(1, 3.0, 3.0, {1, 1, 1}), rec(2, 3.0, 3.0, {2, 2, 2}), rec(3, 3.0, 3.0, {1, 2, 1})}, 1);
+    run_archive_filter({rec(1, 3.0, 3.0, {1, 1, 1}), rec(2, 3.0, 3.0, {2, 2, 2}), rec(3, 3.0, 3.0, {1, 2, 1})}, 1);
     std::vector<std::string> got = lines_of(read_file("final_pareto.csv"));
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], "    1,    0,    0, 1000,*****,");
@@ -74,7 +67,7 @@ TEST_F(ParetoEarlierArchiveFilter, FinalPassReplacesAnOlderLongerFile) {
 
 TEST_F(ParetoEarlierArchiveFilter, EmptyFinalPassWritesTheSummaryLineAlone) {
     write_file("final_pareto.csv", "old front\n");
-    run({}, 1);
+    run_archive_filter({}, 1);
     EXPECT_EQ(read_file("final_pareto.csv"), "    0,    0,    0,    0,    0,\n");
     expect_archive_files_untouched();
 }
@@ -83,7 +76,7 @@ TEST_F(ParetoEarlierArchiveFilter, ArchivePassWritesWhatTheLaterProgramWrites) {
     RUN_COUNTERS::NUM_ITERATIONS = 20;
     RUN_COUNTERS::N_ANTS_BUILT = 1000;
     const RECORD a = rec(100, 1, 5), b = rec(200, 2, 2), c = rec(300, 3, 1), d = rec(400, 2, 3);
-    run({a, d, b, c}, 0);
+    run_archive_filter({a, d, b, c}, 0);
     rt::close_file(RUN_FILES::PARETO_STORE2);
     rt::close_file(RUN_FILES::PARETO_STORE3);
     const std::string records = record_line(a) + "\n" + record_line(b) + "\n" + record_line(c) + "\n";
@@ -95,12 +88,13 @@ TEST_F(ParetoEarlierArchiveFilter, ArchivePassWritesWhatTheLaterProgramWrites) {
 
 TEST_F(ParetoEarlierArchiveFilter, FailuresLeaveTheOldFinalFront) {
     write_file("final_pareto.csv", "old front\n");
-    EXPECT_EXIT(run(front(5001, 3), 1), ::testing::ExitedWithCode(408 & 0xFF), "NP");
+    EXPECT_EXIT(run_archive_filter(front(5001, 3), 1), ::testing::ExitedWithCode(408 & 0xFF), "NP");
     EXPECT_EQ(read_file("final_pareto.csv"), "old front\n");
 
     ASSERT_EQ(unlink("final_pareto.csv"), 0);
     ASSERT_EQ(mkdir("final_pareto.csv", 0755), 0);
-    EXPECT_EXIT(run({rec(1, 1, 1)}, 1), ::testing::ExitedWithCode(30), "stream 446, file \"final_pareto.csv\"");
+    EXPECT_EXIT(run_archive_filter({rec(1, 1, 1)}, 1), ::testing::ExitedWithCode(30),
+                "stream 446, file \"final_pareto.csv\"");
     ASSERT_EQ(rmdir("final_pareto.csv"), 0);
 }
 

@@ -4,12 +4,12 @@
 #include "tests/unit/test_rudi_portfolio_support.h"
 
 namespace P = RUDI_PORTFOLIO_PROBLEM;
-using portfolio_test::capture_begin;
-using portfolio_test::capture_end;
-using portfolio_test::ConsoleCapture;
-using portfolio_test::count_of;
+using test_support::capture_begin;
+using test_support::capture_end;
+using test_support::ConsoleCapture;
+using test_support::count_of;
 using portfolio_test::set_up_check;
-using portfolio_test::write_file;
+using test_support::write_file;
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "construction/ZEMA_global_update.h"
 #include "tests/unit/test_construction_support.h"
 
-using construction_test::capture_begin;
-using construction_test::capture_end;
-using construction_test::ConsoleCapture;
-using construction_test::PROMPT;
+using test_support::capture_begin;
+using test_support::capture_end;
+using test_support::ConsoleCapture;
+using test_support::PROMPT;
 using ZEMA_global_update::GLOBAL_UPDATE;
 
 namespace {

@@ -8,11 +8,11 @@
 #include "tests/unit/test_construction_support.h"
 
 namespace P = RUDI_PORTFOLIO_PROBLEM;
-using construction_test::capture_begin;
-using construction_test::capture_end;
-using construction_test::ConsoleCapture;
-using construction_test::count_of;
-using construction_test::PROMPT;
+using test_support::capture_begin;
+using test_support::capture_end;
+using test_support::ConsoleCapture;
+using test_support::count_of;
+using test_support::PROMPT;
 using ZEMA_prob_determination::PROB_DETERMINATION;
 
 namespace {

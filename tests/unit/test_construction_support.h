@@ -1,25 +1,13 @@
-// Shared-state set-up and console capture for the tests of solution
-// construction and pheromone learning (both programs' test binaries use it).
+// Shared-state set-up for the tests of solution construction and pheromone
+// learning (both programs' test binaries use it).
 #pragma once
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 #include "core/modules.h"
-#include "core/runtime/files.h"
+#include "tests/unit/test_support.h"
 
 namespace construction_test {
-
-inline const std::string PROMPT = " Press Enter to continue.";
 
 // A graph of n_paths decision points with n_edges options each and a colony of
 // n_ants ants, every TAU at 1, every HEU at 1, all weights and CON at 1, the
@@ -88,55 +76,6 @@ inline void set_up_portfolio(int32_t min_projects, int32_t max_projects) {
     P::MAX_PROJECTS = max_projects;
     P::MIN_CONSTRAINT_TOGGLE = 0;
     DOMAIN_KNOWLEDGE_OPERATORS::CONSTRAINT_SWITCH = 1;
-}
-
-// Standard output into a file and standard input from a file of enter_lines
-// empty lines, for the span of one capture.
-struct ConsoleCapture {
-    int saved_out = -1, saved_in = -1;
-    std::string out_name, in_name;
-};
-
-inline std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void capture_begin(ConsoleCapture& c, int enter_lines = 0) {
-    rt::flush_all();
-    const std::string base = std::filesystem::temp_directory_path().string() + "/quorvix_construction_" +
-                             std::to_string(::getpid());
-    c.out_name = base + ".out";
-    c.in_name = base + ".in";
-    std::ofstream(c.in_name, std::ios::binary) << std::string(static_cast<std::size_t>(enter_lines), '\n');
-    c.saved_out = ::dup(1);
-    c.saved_in = ::dup(0);
-    const int fo = ::open(c.out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int fi = ::open(c.in_name.c_str(), O_RDONLY);
-    ::dup2(fo, 1);
-    ::dup2(fi, 0);
-    ::close(fo);
-    ::close(fi);
-}
-
-inline std::string capture_end(ConsoleCapture& c) {
-    rt::flush_all();
-    ::dup2(c.saved_out, 1);
-    ::dup2(c.saved_in, 0);
-    ::close(c.saved_out);
-    ::close(c.saved_in);
-    std::string text = read_file(c.out_name);
-    std::remove(c.out_name.c_str());
-    std::remove(c.in_name.c_str());
-    return text;
-}
-
-inline int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + what.size())) ++n;
-    return n;
 }
 
 // Generator states whose next draw is known exactly: every word zero gives

@@ -6,8 +6,8 @@
 #include "tests/unit/test_rudi_portfolio_support.h"
 
 namespace P = RUDI_PORTFOLIO_PROBLEM;
-using portfolio_test::read_file;
-using portfolio_test::write_file;
+using test_support::read_file;
+using test_support::write_file;
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include "core/modules.h"
 #include "core/runtime/failure.h"
 #include "core/runtime/files.h"
-#include "tests/unit/test_setup_support.h"
+#include "tests/unit/test_support.h"
 
-using setup_test::capture_begin;
-using setup_test::capture_end;
-using setup_test::ConsoleCapture;
-using setup_test::count_of;
-using setup_test::read_file;
-using setup_test::repeat;
-using setup_test::write_file;
+using test_support::capture_begin;
+using test_support::capture_end;
+using test_support::ConsoleCapture;
+using test_support::count_of;
+using test_support::read_file;
+using test_support::repeat;
+using test_support::write_file;
 
 namespace {
 
@@ -71,11 +71,11 @@ TEST(Shuffle, DrawsOneNumberPerEntryButTheFirst) {
     EXPECT_EQ(S::UNIFORM_RANDOM(), tenth);
 }
 
-class HeuristicSearch : public setup_test::ScratchDir {
+class HeuristicSearch : public test_support::ScratchDir {
 protected:
     void TearDown() override {
         rt::close_file(RUN_FILES::DYNAMIC_DECISION_VARIABLE);
-        setup_test::ScratchDir::TearDown();
+        test_support::ScratchDir::TearDown();
     }
 };
 
@@ -125,8 +125,8 @@ TEST_F(HeuristicSearch, MalformedSwitchFilesEndTheRun) {
 
 TEST_F(HeuristicSearch, MissingSwitchFileShowsMessagePausesThenEnds) {
     ANT_GRAPH::N_PATHS = 3;
-    SETUP_EXPECT_EXIT_WITH_CONSOLE(S::INIT_HEURISTICSEARCH_OPERATORS(), 29,
-                                   "stream 999, file \"heuristic_search.txt\": file not found");
+    EXPECT_EXIT_WITH_CONSOLE(S::INIT_HEURISTICSEARCH_OPERATORS(), 29,
+                             "stream 999, file \"heuristic_search.txt\": file not found");
     std::string console = read_file("child_console.out");
     EXPECT_EQ(console, " ERROR: Cannot open 'heuristic_search.txt\n Press Enter to continue.\n");
 }
@@ -152,21 +152,21 @@ TEST_F(HeuristicSearch, DynamicDecisionVariableFileStaysOpenAtItsFirstLine) {
 }
 
 TEST_F(HeuristicSearch, MissingDynamicDecisionVariableFileEndsTheRun) {
-    SETUP_EXPECT_EXIT_WITH_CONSOLE(heuristic_search::DYNAMIC_DECISION_VARIABLE_INITIALIZE(), 29,
-                                   "stream 347, file \"dynamic_decision_variable.txt\": file not found");
+    EXPECT_EXIT_WITH_CONSOLE(heuristic_search::DYNAMIC_DECISION_VARIABLE_INITIALIZE(), 29,
+                             "stream 347, file \"dynamic_decision_variable.txt\": file not found");
     EXPECT_EQ(read_file("child_console.out"), "");
 }
 
 // Dynamic-visibility input.
-class DvuInput : public setup_test::ScratchDir {
+class DvuInput : public test_support::ScratchDir {
 protected:
     void SetUp() override {
-        setup_test::ScratchDir::SetUp();
+        test_support::ScratchDir::SetUp();
         clear_tables();
     }
     void TearDown() override {
         clear_tables();
-        setup_test::ScratchDir::TearDown();
+        test_support::ScratchDir::TearDown();
     }
     static void clear_tables() {
         D::CATCOMB.rows.clear();
@@ -342,8 +342,8 @@ TEST_F(DvuInput, ShortOrMalformedFilesEndTheRun) {
 
 TEST_F(DvuInput, MissingFileShowsMessagePausesThenEnds) {
     ANT_GRAPH::N_PATHS_READ = 3;
-    SETUP_EXPECT_EXIT_WITH_CONSOLE(S::DVU_BMPTREATMENT_INITIALISE(), 29,
-                                   "stream 998, file \"dynamic_visibility_update.txt\": file not found");
+    EXPECT_EXIT_WITH_CONSOLE(S::DVU_BMPTREATMENT_INITIALISE(), 29,
+                             "stream 998, file \"dynamic_visibility_update.txt\": file not found");
     std::string console = read_file("child_console.out");
     EXPECT_EQ(console, " ERROR: Cannot open 'dynamic_visibility_update.txt\n Press Enter to continue.\n");
     EXPECT_EQ(count_of(console, " Press Enter to continue."), 1);

@@ -8,10 +8,10 @@
 #include "portfolio/ZEMA_non_dom_sort.h"
 #include "tests/unit/test_pareto_support.h"
 
-using pareto_test::lines_of;
-using pareto_test::read_file;
+using test_support::lines_of;
+using test_support::read_file;
 using pareto_test::RECORD;
-using pareto_test::write_file;
+using test_support::write_file;
 
 namespace {
 
@@ -114,17 +114,6 @@ TEST_F(ParetoIterationFilter, MoreThan5000AntsEndTheRunBeforeWriting) {
 
 class ParetoArchiveFilter : public pareto_test::ScratchDir {
 protected:
-    void run(const std::vector<RECORD>& recs, int32_t flag) {
-        load_archive(recs);
-        NON_DOM::FINAL_SORT_FLAG = flag;
-        ZEMA_non_dom2::NON_DOM_SORT2();
-        EXPECT_EQ(NON_DOM::ND2_SIZE, static_cast<int32_t>(recs.size()));
-        EXPECT_EQ(NON_DOM::FINAL_SORT_FLAG, flag);
-    }
-    void close_archive_files() {
-        rt::close_file(RUN_FILES::PARETO_STORE2);
-        rt::close_file(RUN_FILES::PARETO_STORE3);
-    }
     static std::string lines(const std::vector<RECORD>& recs) {
         std::string s;
         for (const RECORD& r : recs) s += record_line(r) + "\n";
@@ -142,9 +131,9 @@ TEST_F(ParetoArchiveFilter, ArchivePassKeepsTheFrontAfterASummaryLine) {
     write_file("pareto_store2.txt", "an earlier run's summary\n");
     open_archive_files();
     const RECORD a = rec(100, 1, 5), b = rec(200, 2, 2), c = rec(300, 3, 1), d = rec(400, 2, 3);
-    run({a, b, c}, 0);
-    run({a, d, b, c}, 0);  // (2,3) falls to (2,2)
-    run({}, 0);
+    run_archive_filter({a, b, c}, 0);
+    run_archive_filter({a, d, b, c}, 0);  // (2,3) falls to (2,2)
+    run_archive_filter({}, 0);
     close_archive_files();
     EXPECT_EQ(read_file("pareto_store3.txt"), lines({a, b, c}) + lines({a, b, c}));
     EXPECT_EQ(read_file("pareto_store2.txt"), "    3,    0,    0,   20, 1000,\n" + lines({a, b, c}) +
@@ -158,8 +147,8 @@ TEST_F(ParetoArchiveFilter, RepeatedPureCostsKeepTheFirst) {
     // A, B, C share pure costs; E repeats a dominated record D and goes with it.
     const RECORD A = rec(1, 2, 2, 1), B = rec(2, 2, 2, 2), C = rec(3, 2.0, 2.0, 2);
     const RECORD D = rec(4, 3, 3), E = rec(5, 3, 3), F = rec(6, -0.0, 9), G = rec(7, 0.0, 9);
-    run({A, B, D, C, E}, 0);
-    run({F, G}, 1);
+    run_archive_filter({A, B, D, C, E}, 0);
+    run_archive_filter({F, G}, 1);
     close_archive_files();
     EXPECT_EQ(read_file("pareto_store3.txt"), lines({A}) + lines({F}));
     EXPECT_EQ(read_file("pareto_store2.txt"), "    1,    0,    0,    0,    0,\n" + lines({A}) + lines({F}));
@@ -170,14 +159,14 @@ TEST_F(ParetoArchiveFilter, FinalPassAppendsWithoutSummaryLine) {
     write_file("pareto_store3.txt", "old\n");
     write_file("pareto_store2.txt", "old\n");
     open_archive_files();
-    run({}, 1);
+    run_archive_filter({}, 1);
     close_archive_files();
     // An empty final front replaces nothing.
     EXPECT_EQ(read_file("pareto_store3.txt"), "old\n");
     EXPECT_EQ(read_file("pareto_store2.txt"), "old\n");
 
     open_archive_files();
-    run({rec(9, 4, 4)}, 7);
+    run_archive_filter({rec(9, 4, 4)}, 7);
     close_archive_files();
     EXPECT_EQ(read_file("pareto_store3.txt"), lines({rec(9, 4, 4)}));
     EXPECT_EQ(read_file("pareto_store2.txt"), lines({rec(9, 4, 4)}));
@@ -190,7 +179,7 @@ TEST_F(ParetoArchiveFilter, MoreThan5000RecordsEndTheRunBeforeWriting) {
     EXPECT_EXIT(
         {
             open_archive_files();
-            run(front(5001, 2), 0);
+            run_archive_filter(front(5001, 2), 0);
         },
         ::testing::ExitedWithCode(408 & 0xFF), "NP");
     EXPECT_EQ(read_file("pareto_store3.txt"), "old3\n");

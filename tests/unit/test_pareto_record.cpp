@@ -7,9 +7,9 @@
 #include "tests/unit/test_pareto_support.h"
 
 using pareto_test::RECORD;
-using pareto_test::read_file;
+using test_support::read_file;
 using pareto_test::rj;
-using pareto_test::write_file;
+using test_support::write_file;
 
 namespace {
 

@@ -1,20 +1,15 @@
 // Fixtures shared by the Pareto record and filter tests of both programs.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/modules.h"
 #include "core/runtime/files.h"
 #include "portfolio/Pareto_record.h"
+#include "portfolio/ZEMA_non_dom2.h"
+#include "tests/unit/test_support.h"
 
 namespace pareto_test {
 
@@ -25,39 +20,16 @@ struct RECORD {
     std::vector<int32_t> dec;
 };
 
-inline std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void write_file(const std::string& name, const std::string& text) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-}
-
 // Right-justifies text in width columns.
 inline std::string rj(const std::string& text, std::size_t width) {
     return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
 // Each test runs in a fresh scratch directory with the shared sizes reset.
-class ScratchDir : public ::testing::Test {
+class ScratchDir : public test_support::ScratchDir {
 protected:
     void SetUp() override {
-        ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
-        char templ[] = "/tmp/quorvix_pareto_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        test_support::ScratchDir::SetUp();
         NON_DOM::ND2_SIZE = 0;
         NON_DOM::FINAL_SORT_FLAG = 0;
         RUN_COUNTERS::NUM_EVALUATIONS_TEMP = 0;
@@ -69,9 +41,7 @@ protected:
         rt::close_file(RUN_FILES::PARETO_STORE1);
         rt::close_file(RUN_FILES::PARETO_STORE2);
         rt::close_file(RUN_FILES::PARETO_STORE3);
-        ASSERT_EQ(chdir(old_dir), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        test_support::ScratchDir::TearDown();
     }
 
     static void sizes(int32_t n_obj, int32_t n_paths) {
@@ -86,6 +56,21 @@ protected:
     static void open_archive_files() {
         open_store(RUN_FILES::PARETO_STORE2, RUN_FILES::UNIT_PARETO_STORE2, "pareto_store2.txt");
         open_store(RUN_FILES::PARETO_STORE3, RUN_FILES::UNIT_PARETO_STORE3, "pareto_store3.txt");
+    }
+
+    static void close_archive_files() {
+        rt::close_file(RUN_FILES::PARETO_STORE2);
+        rt::close_file(RUN_FILES::PARETO_STORE3);
+    }
+
+    // Runs the archive filter over recs with the given final-pass flag; the
+    // archive keeps its size and the flag its value.
+    static void run_archive_filter(const std::vector<RECORD>& recs, int32_t flag) {
+        load_archive(recs);
+        NON_DOM::FINAL_SORT_FLAG = flag;
+        ZEMA_non_dom2::NON_DOM_SORT2();
+        EXPECT_EQ(NON_DOM::ND2_SIZE, static_cast<int32_t>(recs.size()));
+        EXPECT_EQ(NON_DOM::FINAL_SORT_FLAG, flag);
     }
 
     // Fills the archive arrays of NON_DOM with the records as the run driver does.
@@ -133,9 +118,6 @@ protected:
         }
         return v;
     }
-
-    char old_dir[PATH_MAX] = {};
-    std::string dir;
 };
 
 }  // namespace pareto_test

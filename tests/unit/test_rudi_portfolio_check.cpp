@@ -12,16 +12,16 @@
 
 namespace P = RUDI_PORTFOLIO_PROBLEM;
 namespace D = DOMAIN_KNOWLEDGE_OPERATORS;
-using portfolio_test::capture_begin;
-using portfolio_test::capture_end;
-using portfolio_test::ConsoleCapture;
-using portfolio_test::count_of;
+using test_support::capture_begin;
+using test_support::capture_end;
+using test_support::ConsoleCapture;
+using test_support::count_of;
+using test_support::PROMPT;
 using portfolio_test::set_up_check;
 
 namespace {
 
 const std::string MESSAGE = " ERROR: there are fewer paths left than able to meet minimum project constraint\n";
-const std::string PROMPT = " Press Enter to continue.";
 
 // The rules as they read, over the whole table: what the check must leave in
 // the row of the decision point being built.

@@ -7,11 +7,11 @@
 #include "tests/unit/test_rudi_portfolio_support.h"
 
 namespace P = RUDI_PORTFOLIO_PROBLEM;
-using portfolio_test::capture_begin;
-using portfolio_test::capture_end;
-using portfolio_test::ConsoleCapture;
-using portfolio_test::read_file;
-using portfolio_test::write_file;
+using test_support::capture_begin;
+using test_support::capture_end;
+using test_support::ConsoleCapture;
+using test_support::read_file;
+using test_support::write_file;
 
 namespace {
 

@@ -1,93 +1,25 @@
-// Scratch directories, console capture and shared-state set-up for the tests of
-// the portfolio problem (both programs' test binaries include this).
+// Scratch directories and shared-state set-up for the tests of the portfolio
+// problem (both programs' test binaries include this).
 #pragma once
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <cstdint>
 #include <vector>
 
 #include "core/modules.h"
 #include "core/runtime/files.h"
+#include "tests/unit/test_support.h"
 
 namespace portfolio_test {
 
-// Runs each test in a fresh temporary directory.
-class ScratchDir : public ::testing::Test {
+// A scratch directory whose portfolio output files are closed at the end.
+class ScratchDir : public test_support::ScratchDir {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/quorvix_portfolio_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
     void TearDown() override {
         rt::close_file(RUN_FILES::CONSTRAINT_RECORD);
         rt::close_file(RUN_FILES::SOLUTION_STORAGE);
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
+        test_support::ScratchDir::TearDown();
     }
-    std::filesystem::path dir_, old_;
 };
-
-inline void write_file(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-}
-
-inline std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Points standard output at a file (and standard input at a file of
-// enter_lines empty lines) while the console is captured.
-struct ConsoleCapture {
-    int saved_out = -1, saved_in = -1;
-    std::string out_name, in_name;
-};
-
-inline void capture_begin(ConsoleCapture& c, int enter_lines = 0) {
-    rt::flush_all();
-    c.out_name = "console_capture.out";
-    c.in_name = "console_capture.in";
-    write_file(c.in_name, std::string(static_cast<std::size_t>(enter_lines), '\n'));
-    c.saved_out = dup(1);
-    c.saved_in = dup(0);
-    int fo = open(c.out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int fi = open(c.in_name.c_str(), O_RDONLY);
-    dup2(fo, 1);
-    dup2(fi, 0);
-    close(fo);
-    close(fi);
-}
-
-inline std::string capture_end(ConsoleCapture& c) {
-    rt::flush_all();
-    dup2(c.saved_out, 1);
-    dup2(c.saved_in, 0);
-    close(c.saved_out);
-    close(c.saved_in);
-    std::string text = read_file(c.out_name);
-    std::remove(c.out_name.c_str());
-    std::remove(c.in_name.c_str());
-    return text;
-}
-
-inline int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + what.size())) ++n;
-    return n;
-}
 
 // A colony of one ant over n decision points with a project table of
 // n_projects rows (councils as given, rows beyond them council 0).

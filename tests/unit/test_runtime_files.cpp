@@ -8,23 +8,23 @@
 
 #include "core/runtime/failure.h"
 #include "core/runtime/freeform.h"
-#include "test_runtime_support.h"
+#include "tests/unit/test_support.h"
 
 namespace {
 
-using runtime_test::read_file;
-using runtime_test::write_file;
+using test_support::read_file;
+using test_support::write_file;
 using ::testing::ExitedWithCode;
 
 rt::SeqFile FA, FB, FC;
 
-class RuntimeFiles : public runtime_test::ScratchDir {
+class RuntimeFiles : public test_support::ScratchDir {
 protected:
     void TearDown() override {
         rt::close_file(FA);
         rt::close_file(FB);
         rt::close_file(FC);
-        runtime_test::ScratchDir::TearDown();
+        test_support::ScratchDir::TearDown();
     }
 };
 
@@ -248,24 +248,24 @@ TEST_F(RuntimeFiles, NormalEndFlushesAndClosesEveryFile) {
 }
 
 TEST_F(RuntimeFiles, PauseEndsAPartLineAndTakesOneInputLine) {
-    runtime_test::ConsoleCapture c;
-    runtime_test::capture_begin(c, "\nsome words\n");
+    test_support::ConsoleCapture c;
+    test_support::capture_begin(c, "\nsome words\n");
     rt::write_text(rt::CONSOLE, " partial");
     rt::pause();
     char rest[64] = {};
     ssize_t n = read(0, rest, sizeof rest - 1);  // the pause left the second line
     rt::console_line(" next");
-    std::string out = runtime_test::capture_end(c);
+    std::string out = test_support::capture_end(c);
     EXPECT_EQ(out, " partial\n Press Enter to continue.\n next\n");
     EXPECT_EQ(std::string(rest, n > 0 ? static_cast<std::size_t>(n) : 0), "some words\n");
 }
 
 TEST_F(RuntimeFiles, PauseResumesOnAnyLineAndAtTheEndOfTheInput) {
-    runtime_test::ConsoleCapture c;
-    runtime_test::capture_begin(c, "\nxyz\nlast line without end");
+    test_support::ConsoleCapture c;
+    test_support::capture_begin(c, "\nxyz\nlast line without end");
     for (int i = 0; i < 5; ++i) rt::pause();  // the last two meet the end of input
-    std::string out = runtime_test::capture_end(c);
-    EXPECT_EQ(runtime_test::count_of(out, " Press Enter to continue.\n"), 5);
+    std::string out = test_support::capture_end(c);
+    EXPECT_EQ(test_support::count_of(out, " Press Enter to continue.\n"), 5);
     EXPECT_EQ(out.size(), 5 * std::string(" Press Enter to continue.\n").size());
 }
 

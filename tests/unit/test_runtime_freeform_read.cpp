@@ -6,20 +6,20 @@
 #include <vector>
 
 #include "core/runtime/freeform.h"
-#include "test_runtime_support.h"
+#include "tests/unit/test_support.h"
 
 namespace {
 
-using runtime_test::write_file;
+using test_support::write_file;
 using ::testing::ExitedWithCode;
 
 rt::SeqFile IN;
 
-class RuntimeFreeFormRead : public runtime_test::ScratchDir {
+class RuntimeFreeFormRead : public test_support::ScratchDir {
 protected:
     void TearDown() override {
         rt::close_file(IN);
-        runtime_test::ScratchDir::TearDown();
+        test_support::ScratchDir::TearDown();
     }
     void open_input(const std::string& text) {
         write_file("in.txt", text);

@@ -7,11 +7,11 @@
 
 #include "core/runtime/fields.h"
 #include "core/runtime/freeform.h"
-#include "test_runtime_support.h"
+#include "tests/unit/test_support.h"
 
 namespace {
 
-using runtime_test::read_file;
+using test_support::read_file;
 
 TEST(RuntimeWriters, Real32FreeFormFields) {
     struct Case {
@@ -63,7 +63,7 @@ TEST(RuntimeWriters, Real64FreeFormFields) {
     for (const Case& c : cases) EXPECT_EQ(rt::format_real64(c.v), c.text) << c.v;
 }
 
-class RuntimeRecords : public runtime_test::ScratchDir {};
+class RuntimeRecords : public test_support::ScratchDir {};
 
 rt::SeqFile OUT;
 

@@ -2,51 +2,37 @@
 // and NaN values, the marks and the repeated-project downgrade, the deposits
 // and the bonus, the exact report lines, and the runs that end on bad input.
 #include <fcntl.h>
-#include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/modules.h"
 #include "core/runtime/files.h"
 #include "seeding/ZEMA_seeding.h"
+#include "tests/unit/test_support.h"
 
+using test_support::capture_begin;
+using test_support::capture_end;
+using test_support::ConsoleCapture;
+using test_support::count_of;
+using test_support::PROMPT;
+using test_support::read_file;
+using test_support::write_file;
 using ZEMA_seeding::ZEMA_SEEDING;
 
 namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
-const std::string PROMPT = " Press Enter to continue.";
 const std::string FIRST_MARKER(78, '%');
 const std::string SECOND_MARKER = std::string(23, '%') + "  SEED PROJECT  " + std::string(28, '%');
 const std::string BEST_HEADING = "! Assessing whether selected path is in best solution \n";
 const std::string SECOND_HEADING = "! Assessing whether selected path is in second best solution \n";
-
-std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void write_file(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + what.size())) ++n;
-    return n;
-}
 
 // One seed line: objective values, then 70 option codes.
 std::string seed_line(const std::vector<std::string>& objectives, const std::vector<int>& codes) {
@@ -97,16 +83,10 @@ std::string mark_line(int path, int edge, int objective, int mark) {
 
 EDGE_RECORD& edge(int32_t d, int32_t e) { return ANT_GRAPH::PATH(d).EDGE(e); }
 
-class Seeding : public ::testing::Test {
+class Seeding : public test_support::ScratchDir {
 protected:
-    std::string saved_cwd, dir;
-
     void SetUp() override {
-        saved_cwd = std::filesystem::current_path().string();
-        std::string tmpl = std::filesystem::temp_directory_path().string() + "/quorvix_seeding_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        std::filesystem::current_path(dir);
+        test_support::ScratchDir::SetUp();
         set_up(2, 70, 70);
         // Deposits 0.75 (best), 1.5 (second), 2.25 (both); with three seeds
         // the bonus is exactly 1.
@@ -114,10 +94,6 @@ protected:
         PARA::DEPOSIT_BEST = 1;
         PARA::DEPOSIT_SECOND = 2;
         PARA::TAU0 = 1.0;
-    }
-    void TearDown() override {
-        std::filesystem::current_path(saved_cwd);
-        std::filesystem::remove_all(dir);
     }
 
     // n_paths decision points of two options, every TAU 1 and every GB 0;
@@ -145,22 +121,10 @@ protected:
     // Runs the seeding with the console in a file and enter_lines empty lines
     // on standard input.
     static std::string run_captured(int enter_lines = 0) {
-        rt::flush_all();
-        write_file("console.in", std::string(static_cast<std::size_t>(enter_lines), '\n'));
-        const int saved_out = ::dup(1), saved_in = ::dup(0);
-        const int fo = ::open("console.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int fi = ::open("console.in", O_RDONLY);
-        ::dup2(fo, 1);
-        ::dup2(fi, 0);
-        ::close(fo);
-        ::close(fi);
+        ConsoleCapture c;
+        capture_begin(c, enter_lines);
         ZEMA_SEEDING();
-        rt::flush_all();
-        ::dup2(saved_out, 1);
-        ::dup2(saved_in, 0);
-        ::close(saved_out);
-        ::close(saved_in);
-        return read_file("console.out");
+        return capture_end(c);
     }
 
     // For a run that ends: the console goes to "console.out" in the child.
@@ -176,7 +140,7 @@ protected:
 // The block of one decision point in a report.
 std::string path_block(int n, const std::string& marker, const std::string& gb1, const std::string& gb2,
                        const std::string& tau1, const std::string& tau2) {
-    char banner[40];
+    char banner[48];
     std::snprintf(banner, sizeof banner, "!!!!!!!!!! PATH%3d!!!!!!!!!!!!!!!!\n", n);
     std::string text = banner;
     if (!marker.empty()) text += marker + "\n";
@@ -414,22 +378,10 @@ TEST_F(Seeding, ReportFieldsTooWideAndNaN) {
 // The range test of the scaled values: message and pause outside [0,1]; NaN
 // and the bounds themselves pass.
 TEST_F(Seeding, NormalisationMessageAndPause) {
-    rt::flush_all();
-    write_file("console.in", "\n\n\n");
-    const int saved_out = ::dup(1), saved_in = ::dup(0);
-    const int fo = ::open("console.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int fi = ::open("console.in", O_RDONLY);
-    ::dup2(fo, 1);
-    ::dup2(fi, 0);
-    ::close(fo);
-    ::close(fi);
+    ConsoleCapture c;
+    capture_begin(c, 3);
     for (double v : {0.0, 1.0, NaN, 1.0000000000000002, -1.0e-300, 0.5}) ZEMA_seeding::CHECK_NORMALISED(v);
-    rt::flush_all();
-    ::dup2(saved_out, 1);
-    ::dup2(saved_in, 0);
-    ::close(saved_out);
-    ::close(saved_in);
-    const std::string out = read_file("console.out");
+    const std::string out = capture_end(c);
     const std::string message = " ERROR: Normalised objective value outside [0,1]; subroutine ZEMA_seeding\n";
     EXPECT_EQ(count_of(out, message), 2);
     EXPECT_EQ(count_of(out, PROMPT), 2);

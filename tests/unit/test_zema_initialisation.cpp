@@ -7,21 +7,21 @@
 #include "core/ZEMA_initialisation.h"
 #include "core/modules.h"
 #include "core/runtime/failure.h"
-#include "tests/unit/test_setup_support.h"
+#include "tests/unit/test_support.h"
 
-using setup_test::capture_begin;
-using setup_test::capture_end;
-using setup_test::ConsoleCapture;
-using setup_test::read_file;
-using setup_test::repeat;
-using setup_test::write_file;
+using test_support::capture_begin;
+using test_support::capture_end;
+using test_support::ConsoleCapture;
+using test_support::read_file;
+using test_support::repeat;
+using test_support::write_file;
 
 namespace {
 
 namespace C = ACO_PROGRAM_CONTROL;
 namespace G = ANT_GRAPH;
 
-class ZemaInitialisation : public setup_test::ScratchDir {};
+class ZemaInitialisation : public test_support::ScratchDir {};
 
 const char* const ACO_INPUT =
     "20 ants per iteration\n"
@@ -208,15 +208,15 @@ TEST_F(ZemaInitialisation, ReadFailuresEndTheRun) {
         std::remove("seed_input.txt");
         if (fc.seeds) write_file("seed_input.txt", fc.seeds);
         write_file("decision_variable_input.txt", fc.dv);
-        SETUP_EXPECT_EXIT_WITH_CONSOLE(ZEMA_initialisation::INITIALISE_ZEMA_PARAMETERS(), fc.code, fc.diagnostic);
+        EXPECT_EXIT_WITH_CONSOLE(ZEMA_initialisation::INITIALISE_ZEMA_PARAMETERS(), fc.code, fc.diagnostic);
     }
     // A missing seed file is created empty.
     EXPECT_TRUE(std::filesystem::exists("seed_input.txt"));
 }
 
 TEST_F(ZemaInitialisation, MissingParameterFileShowsStatusZeroAndIsCreated) {
-    SETUP_EXPECT_EXIT_WITH_CONSOLE(ZEMA_initialisation::INITIALISE_ZEMA_PARAMETERS(), 24,
-                                   "101.*ACO_input.txt.*end of file");
+    EXPECT_EXIT_WITH_CONSOLE(ZEMA_initialisation::INITIALISE_ZEMA_PARAMETERS(), 24,
+                             "101.*ACO_input.txt.*end of file");
     EXPECT_EQ(read_file("child_console.out"), "            0\n");
     EXPECT_TRUE(std::filesystem::exists("ACO_input.txt"));
     EXPECT_EQ(read_file("ACO_input.txt"), "");
@@ -226,7 +226,7 @@ TEST_F(ZemaInitialisation, MissingParameterFileShowsStatusZeroAndIsCreated) {
 // the first read then ends the run.
 TEST_F(ZemaInitialisation, UnopenableParameterFileShowsItsStatus) {
     std::filesystem::create_directory("ACO_input.txt");
-    SETUP_EXPECT_EXIT_WITH_CONSOLE(ZEMA_initialisation::INITIALISE_ZEMA_PARAMETERS(), 30, "ACO_input.txt");
+    EXPECT_EXIT_WITH_CONSOLE(ZEMA_initialisation::INITIALISE_ZEMA_PARAMETERS(), 30, "ACO_input.txt");
     std::string console = read_file("child_console.out");
     ASSERT_EQ(console.size(), 14u);
     EXPECT_NE(console, "            0\n");
