@@ -11,8 +11,10 @@ namespace ZEMA_local_update {
 void LOCAL_UPDATE(int32_t i, int32_t j) {
     const int32_t e = ANT_COLONY::ANT(i).DECISION(j);
     const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    if (n_obj < 1) return;
+    rt::Array1<double>& TAU = ANT_GRAPH::PATH(j).EDGE(e).TAU;
     for (int32_t k = 1; k <= n_obj; ++k) {
-        double& tau = ANT_GRAPH::PATH(j).EDGE(e).TAU(k);
+        double& tau = TAU(k);
         // Each operation rounded on its own, in this order.
         const double keep = 1.0 - PARA::DECAY_RATE;
         const double kept = keep * tau;
