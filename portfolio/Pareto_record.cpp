@@ -164,8 +164,12 @@ void SELECT_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
     if (n_obj >= 1) (void)pc(n_obj, n);
     int32_t* np = NON_DOM::NP.data;
     if (n_obj < 1) {
-        // Empty vectors are equal, so nothing dominates anything.
-        for (int32_t i = 0; i < n; ++i) np[i] = 0;
+        // No objective is lower or equal anywhere. With no objectives the
+        // equal count matches the objective count and nothing dominates
+        // anything; with a negative count it never matches, so every record
+        // is dominated by every record of the set, itself included.
+        const int32_t dominated_by = n_obj == 0 ? 0 : n;
+        for (int32_t i = 0; i < n; ++i) np[i] = dominated_by;
         DOMINATES(pc, n, n);
         return;
     }

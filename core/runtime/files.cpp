@@ -13,6 +13,28 @@
 
 namespace rt {
 
+namespace {
+
+// A run started without one of its standard streams holds that stream on
+// /dev/null, so that no file the run opens takes its number: the console and
+// the diagnostics would otherwise land in a data file and the pause would read
+// from one.
+bool hold_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool standard_streams_held = hold_standard_streams();
+
+}  // namespace
+
 SeqFile CONSOLE = [] {
     SeqFile f;
     f.unit = 6;

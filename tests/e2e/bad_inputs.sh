@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# Bad-input and file-fault matrix: every row of a table takes a known-good
+# input set, spoils it in one way, runs a program on it in a scratch directory
+# with standard input at its end, and checks how the run ended.
+#
+#   bad_inputs.sh BIN_DIR TABLE [ROW_NAME]
+#
+# A table row is seven fields separated by "|" (lines starting with # and
+# blank lines are passed over); the mutation comes last and may itself hold "|":
+#
+#   name | program | base | status | error text | checks | mutation
+#
+#   program   17 (QUORVIX_v1.7) or 16 (QUORVIX_v1.6)
+#   base      the input set: small (tests/e2e/cases/v17_small_run),
+#             forced (v17_forced_take_all: every step forced to take),
+#             seeded (example_stormwater_seeded)
+#   mutation  shell code run in the scratch directory before the run (helpers
+#             below: setline, dropline, droplast, genlines, ...); "-" for none
+#   status    the exit status the run must end with (408 is seen as 152)
+#   error     text the error stream must hold ("-": nothing required; with a
+#             non-zero status the stream must always hold "QUORVIX: error N:")
+#   checks    ";"-separated checks of the console and the files:
+#               con=all         console equals the unspoilt run's console
+#               con=N           console is the first N lines of that console
+#               con=N+TEXT      ... followed by the lines of TEXT (\n between;
+#                               these two compare lines without trailing blanks)
+#               con~TEXT        console holds TEXT
+#               con^N+TEXT      console begins as con=N+TEXT would have it all
+#               pauses=N        N pause prompts on the console
+#               same=F          file F equals the unspoilt run's file F
+#               empty=F         file F exists and is empty
+#               absent=F        file F does not exist
+#               lines=F:N       file F has N lines
+#               has=F:TEXT      file F holds TEXT
+#               line=F:N:TEXT   line N of file F is TEXT
+# A run that a signal ends, that times out, or that fails without a
+# diagnostic fails its row. Every row also runs once more with standard input
+# closed instead of at its end, and must end the same way.
+set -u
+bin_dir=$(cd "$1" && pwd)
+table=$2
+only=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+cases=$here/cases
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+
+base_dir() {
+  case $1 in
+    small) [ "$2" = 16 ] && echo "$cases/v16_small_run/input" || echo "$cases/v17_small_run/input" ;;
+    forced) echo "$cases/v17_forced_take_all/input" ;;
+    seeded) echo "$cases/example_stormwater_seeded/input" ;;
+    *) echo "unknown base $1" >&2; exit 2 ;;
+  esac
+}
+
+program_name() { [ "$1" = 16 ] && echo QUORVIX_v1.6 || echo QUORVIX_v1.7; }
+
+# ---- mutation helpers (run inside the scratch directory) -------------------
+setline() { # FILE N TEXT: line N becomes TEXT
+  awk -v n="$2" -v t="$3" 'NR==n{print t; next}{print}' "$1" > "$1.new" && mv "$1.new" "$1"; }
+insline() { # FILE N TEXT: TEXT becomes line N, the old line N follows it
+  awk -v n="$2" -v t="$3" 'NR==n{print t}{print}' "$1" > "$1.new" && mv "$1.new" "$1"; }
+dropline() { awk -v n="$2" 'NR!=n' "$1" > "$1.new" && mv "$1.new" "$1"; }
+droplast() { sed -i '$d' "$1"; }
+dropvalue() { sed -i '$s/[ ,]*[^ ,]*$//' "$1"; } # the last value of the last line
+genlines() { # FILE COUNT TEXT: append COUNT lines of TEXT
+  awk -v n="$2" -v t="$3" 'BEGIN{for(i=0;i<n;i++)print t}' >> "$1"; }
+values() { # COUNT VALUE: one line of COUNT blank-separated VALUEs
+  awk -v n="$1" -v v="$2" 'BEGIN{for(i=0;i<n;i++)printf "%s%s", (i?" ":""), v; print ""}'; }
+# A Pareto record of the 2-objective, 3-decision-point fixture.
+record() { printf '%20d%20.3f%20.3f%20.3f%20.3f    2,   2,   2,\n' "$1" "$2" "$3" "$2" "$3"; }
+records() { # FILE COUNT: COUNT records none of which dominates another
+  awk -v n="$2" 'BEGIN{for(i=1;i<=n;i++)printf "%20d%20.3f%20.3f%20.3f%20.3f    2,   2,   2,\n",i,i,-i,i,-i}' > "$1"; }
+# The dynamic-visibility file of a 3-decision-point run, complete and small.
+dvu_file() {
+  printf '%s\n' "treatment size" 1 1 "bmp size" 1 2 "bmp type" 1 "3 2" blocks \
+    "1 0 0 0" "2 0 0 0" "3 1 2 1" "0.5 1.5" "bmp sizes" "1 2" "3 4" options options "2 0.5 1.5" "1 2.0" \
+    > dynamic_visibility_update.txt
+}
+dvu_on() { setline heuristic_search.txt 2 1; dvu_file; }
+# Run the program as an unprivileged user in a directory it may write to,
+# so that files the mutation protects stay out of its reach.
+as_other_user() { chmod 777 .; touch .as_other_user; }
+console_to_full() { touch .console_to_full; } # standard output on a full disk
+close_stream() { touch ".close_$1"; }         # stdout or stderr closed
+
+# ---- the unspoilt runs -------------------------------------------------------
+declare -A base_out
+run_base() { # BASE PROGRAM -> directory with the unspoilt run's files
+  local key="$1.$2"
+  if [ -z "${base_out[$key]:-}" ]; then
+    local d="$work/base.$key"
+    mkdir -p "$d"
+    cp -a "$(base_dir "$1" "$2")/." "$d/"
+    (cd "$d" && timeout 120 "$bin_dir/$(program_name "$2")" </dev/null >.stdout 2>.stderr)
+    local s=$?
+    if [ $s != 0 ]; then echo "FAIL: the unspoilt $key run ended with $s"; cat "$d/.stderr"; exit 1; fi
+    base_out[$key]=$d
+  fi
+}
+
+failures=0
+rows=0
+trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; s=${s%"${s##*[![:space:]]}"}; printf '%s' "$s"; }
+
+fail_row() { echo "FAIL $row_name ($mode): $*"; row_failed=1; }
+
+check_console() { # SPEC
+  local spec=$1 out=$scratch/.stdout bout=${base_out[$base.$prog]}/.stdout
+  case $spec in
+    all) cmp -s "$out" "$bout" || { fail_row "console differs from the unspoilt run"; diff "$bout" "$out" | head -10; } ;;
+    '~'*) grep -qF -- "${spec#\~}" "$out" || fail_row "console lacks: ${spec#\~}" ;;
+    '^'*)
+      spec=${spec#^}
+      local n=${spec%%+*} extra=${spec#*+}
+      { head -n "$n" "$bout"; printf '%b\n' "$extra"; } > "$scratch/.want"
+      head -n "$(wc -l < "$scratch/.want")" "$out" | sed 's/ *$//' | cmp -s - <(sed 's/ *$//' "$scratch/.want") || { fail_row "console begins differently:"; diff "$scratch/.want" "$out" | head -10; } ;;
+    *)
+      local n=${spec%%+*} extra=""
+      [ "$n" != "$spec" ] && extra=${spec#*+}
+      { head -n "$n" "$bout"; [ -n "$extra" ] && printf '%b\n' "$extra"; } > "$scratch/.want"
+      sed 's/ *$//' "$out" | cmp -s - <(sed 's/ *$//' "$scratch/.want") || { fail_row "console differs:"; diff "$scratch/.want" "$out" | head -10; } ;;
+  esac
+}
+
+run_checks() {
+  local IFS=';' c
+  for c in $checks; do
+    c=${c#"${c%%[![:space:]]*}"}; c=${c%"${c##*[![:space:]]}"}
+    [ -n "$c" ] || continue
+    case $c in
+      con=*) check_console "${c#con=}" ;;
+      con~*) check_console "~${c#con~}" ;;
+      con^*) check_console "^${c#con^}" ;;
+      pauses=*)
+        local got; got=$(grep -c "^ Press Enter to continue\.$" "$scratch/.stdout")
+        [ "$got" = "${c#pauses=}" ] || fail_row "$got pause prompts, expected ${c#pauses=}" ;;
+      same=*) local f=${c#same=}
+        cmp -s "$scratch/$f" "${base_out[$base.$prog]}/$f" || fail_row "file $f differs from the unspoilt run's" ;;
+      empty=*) local f=${c#empty=}
+        { [ -f "$scratch/$f" ] && [ ! -s "$scratch/$f" ]; } || fail_row "file $f is not an existing empty file" ;;
+      absent=*) [ -e "$scratch/${c#absent=}" ] && fail_row "file ${c#absent=} should not exist" ;;
+      lines=*) local spec=${c#lines=}; local f=${spec%%:*} n=${spec#*:}
+        local got; got=$(wc -l < "$scratch/$f" 2>/dev/null || echo none)
+        [ "$got" = "$n" ] || fail_row "file $f has $got lines, expected $n" ;;
+      has=*) local spec=${c#has=}; local f=${spec%%:*} t=${spec#*:}
+        grep -qF -- "$t" "$scratch/$f" 2>/dev/null || fail_row "file $f lacks: $t" ;;
+      line=*) local spec=${c#line=}; local f=${spec%%:*} rest=${spec#*:}; local n=${rest%%:*} t=${rest#*:}
+        local got; got=$(sed -n "${n}p" "$scratch/$f" 2>/dev/null)
+        [ "$got" = "$t" ] || fail_row "line $n of $f is '$got', expected '$t'" ;;
+      *) fail_row "unknown check: $c" ;;
+    esac
+  done
+}
+
+# One run of a row. MODE "eof": standard input at its end; "closed": no
+# standard input at all.
+run_row() {
+  mode=$1
+  scratch=$work/$row_name.$mode
+  rm -rf "$scratch"; mkdir -p "$scratch"
+  cp -a "$(base_dir "$base" "$prog")/." "$scratch/"
+  if [ "$mutation" != - ]; then
+    (cd "$scratch" && eval "$mutation") || { fail_row "mutation failed"; return; }
+  fi
+  local runner=()
+  if [ -e "$scratch/.as_other_user" ]; then
+    if [ "$(id -u)" = 0 ]; then
+      if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+        runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+      else
+        echo "note: $row_name skipped, no way to run as an unprivileged user"; skipped=1; return
+      fi
+    fi
+  fi
+  local out=.stdout err=.stderr in=/dev/null
+  [ -e "$scratch/.console_to_full" ] && out=/dev/full
+  (
+    cd "$scratch" || exit 99
+    exec 0</dev/null 1>"$out" 2>"$err"
+    [ "$mode" = closed ] && exec 0<&-
+    [ -e .close_stdout ] && exec 1>&-
+    [ -e .close_stderr ] && exec 2>&-
+    exec "${runner[@]}" timeout 120 "$bin_dir/$(program_name "$prog")"
+  )
+  local got=$?
+  touch "$scratch/.stdout"
+  # With the error stream closed the diagnostic has nowhere to go.
+  local quiet=0
+  [ -e "$scratch/.close_stderr" ] && quiet=1
+  local want=$(( status & 255 ))
+  if [ $got -ge 124 ] && [ $got -le 127 ]; then fail_row "timed out or could not start ($got)"; fi
+  # 408 ends as 152, like a signal: a diagnostic tells the two apart.
+  if [ $quiet = 0 ] && [ $got -gt 128 ] && ! grep -q "^QUORVIX: error " "$scratch/.stderr"; then fail_row "ended by signal $((got - 128))"; fi
+  [ "$got" = "$want" ] || fail_row "exit status $got, expected $want"
+  if [ "$status" != 0 ] && [ $quiet = 0 ]; then
+    grep -q "^QUORVIX: error $status: " "$scratch/.stderr" || fail_row "no diagnostic 'QUORVIX: error $status:' (it holds: $(head -c 300 "$scratch/.stderr"))"
+  fi
+  if [ "$error" != - ]; then
+    grep -qF -- "$error" "$scratch/.stderr" || fail_row "error stream lacks: $error (it holds: $(head -c 300 "$scratch/.stderr"))"
+  fi
+  run_checks
+  # A diagnostic must never land in a data file.
+  find "$scratch" -maxdepth 1 -type f ! -name '.*' -exec grep -l "QUORVIX: error" {} + 2>/dev/null | grep -q . &&
+    fail_row "a diagnostic was written into a file"
+  return 0
+}
+
+while IFS= read -r line || [ -n "$line" ]; do
+  case $line in '#'*|'') continue ;; esac
+  IFS='|' read -r row_name prog base status error checks mutation <<< "$line"
+  row_name=$(trim "$row_name"); prog=$(trim "$prog"); base=$(trim "$base"); mutation=$(trim "$mutation")
+  status=$(trim "$status"); error=$(trim "$error"); checks=$(trim "$checks")
+  [ -n "$only" ] && [ "$only" != "$row_name" ] && continue
+  [ -n "${SKIP_ROW:-}" ] && eval "$SKIP_ROW" && continue
+  rows=$((rows + 1))
+  run_base "$base" "$prog"
+  row_failed=0
+  skipped=0
+  run_row eof
+  [ $skipped = 0 ] && run_row closed
+  if [ $skipped = 1 ]; then rows=$((rows - 1))
+  elif [ $row_failed = 0 ]; then echo "ok $row_name"; else failures=$((failures + 1)); fi
+  [ -n "${KEEP:-}" ] || rm -rf "$work/$row_name".*
+done < "$table"
+
+echo "$rows rows, $failures failed"
+[ $failures = 0 ]
