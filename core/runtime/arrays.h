@@ -43,11 +43,11 @@ struct Array1 {
     const char* name = "array";
 
     T& operator()(int64_t i) {
-        if (i < 1 || i > n) fail_index(name, i, 1, n);
+        if (__builtin_expect(i < 1 || i > n, 0)) fail_index(name, i, 1, n);
         return data[i - 1];
     }
     const T& operator()(int64_t i) const {
-        if (i < 1 || i > n) fail_index(name, i, 1, n);
+        if (__builtin_expect(i < 1 || i > n, 0)) fail_index(name, i, 1, n);
         return data[i - 1];
     }
     int32_t size() const { return n; }
@@ -62,13 +62,13 @@ struct Array2 {
     const char* name = "array";
 
     T& operator()(int64_t i, int64_t j) {
-        if (i < 1 || i > n1) fail_index(name, i, 1, n1);
-        if (j < 1 || j > n2) fail_index(name, j, 1, n2);
+        if (__builtin_expect(i < 1 || i > n1, 0)) fail_index(name, i, 1, n1);
+        if (__builtin_expect(j < 1 || j > n2, 0)) fail_index(name, j, 1, n2);
         return data[(i - 1) + (j - 1) * static_cast<int64_t>(n1)];
     }
     const T& operator()(int64_t i, int64_t j) const {
-        if (i < 1 || i > n1) fail_index(name, i, 1, n1);
-        if (j < 1 || j > n2) fail_index(name, j, 1, n2);
+        if (__builtin_expect(i < 1 || i > n1, 0)) fail_index(name, i, 1, n1);
+        if (__builtin_expect(j < 1 || j > n2, 0)) fail_index(name, j, 1, n2);
         return data[(i - 1) + (j - 1) * static_cast<int64_t>(n1)];
     }
 };
@@ -81,9 +81,9 @@ struct Array3 {
     const char* name = "array";
 
     T& operator()(int64_t i, int64_t j, int64_t k) {
-        if (i < 1 || i > n1) fail_index(name, i, 1, n1);
-        if (j < 1 || j > n2) fail_index(name, j, 1, n2);
-        if (k < 1 || k > n3) fail_index(name, k, 1, n3);
+        if (__builtin_expect(i < 1 || i > n1, 0)) fail_index(name, i, 1, n1);
+        if (__builtin_expect(j < 1 || j > n2, 0)) fail_index(name, j, 1, n2);
+        if (__builtin_expect(k < 1 || k > n3, 0)) fail_index(name, k, 1, n3);
         return data[(i - 1) + static_cast<int64_t>(n1) * ((j - 1) + static_cast<int64_t>(n2) * (k - 1))];
     }
     const T& operator()(int64_t i, int64_t j, int64_t k) const {
@@ -98,11 +98,11 @@ struct Fixed1 {
     const char* name = "array";
 
     T& operator()(int64_t i) {
-        if (i < 1 || i > N) fail_index(name, i, 1, N);
+        if (__builtin_expect(i < 1 || i > N, 0)) fail_index(name, i, 1, N);
         return data[i - 1];
     }
     const T& operator()(int64_t i) const {
-        if (i < 1 || i > N) fail_index(name, i, 1, N);
+        if (__builtin_expect(i < 1 || i > N, 0)) fail_index(name, i, 1, N);
         return data[i - 1];
     }
     static constexpr int32_t size() { return N; }

@@ -31,7 +31,7 @@ enum ERROR_NUMBER : int {
 std::string file_diagnostic(int error_number, int unit, std::string_view file, std::string_view what);
 
 // Ends the run for an index outside the bounds of an array (error 408).
-[[noreturn]] void fail_index(const char* array, int64_t index, int64_t lower, int64_t upper);
+[[noreturn, gnu::cold]] void fail_index(const char* array, int64_t index, int64_t lower, int64_t upper);
 
 // Ends the run for an allocation that cannot be made (error 41).
 [[noreturn]] void fail_memory(const char* array, std::string_view why);
