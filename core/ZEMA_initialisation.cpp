@@ -14,16 +14,6 @@ constexpr int UNIT_ACO_INPUT = 101;
 constexpr int UNIT_SEED_INPUT = 102;
 constexpr int UNIT_DECISION_VARIABLE_INPUT = 103;
 
-// One read statement of one value: the value starts its own line and the rest
-// of that line (a label, a note) is ignored.
-template <class T>
-void read_one(rt::SeqFile& f, T& v) {
-    rt::ListRead rd;
-    rt::read_begin(rd, f);
-    rt::read_value(rd, v);
-    rt::read_end(rd);
-}
-
 }  // namespace
 
 void INITIALISE_ZEMA_PARAMETERS() {
@@ -42,16 +32,16 @@ void INITIALISE_ZEMA_PARAMETERS() {
     rt::record_int(r, status);
     rt::record_end(r);
 
-    read_one(aco_input, C::N_ANTS);
-    read_one(aco_input, C::N_ITER);
-    read_one(aco_input, PARA::ALPHA);
-    read_one(aco_input, PARA::BETA);
-    read_one(aco_input, PARA::DECAY_RATE);
-    read_one(aco_input, PARA::TAU0);
-    read_one(aco_input, PARA::RESERVED_REAL);
-    read_one(aco_input, PARA::DEPOSIT_BEST);
-    read_one(aco_input, PARA::DEPOSIT_SECOND);
-    read_one(aco_input, C::ARCHIVE_INTERVAL);
+    rt::read_one(aco_input, C::N_ANTS);
+    rt::read_one(aco_input, C::N_ITER);
+    rt::read_one(aco_input, PARA::ALPHA);
+    rt::read_one(aco_input, PARA::BETA);
+    rt::read_one(aco_input, PARA::DECAY_RATE);
+    rt::read_one(aco_input, PARA::TAU0);
+    rt::read_one(aco_input, PARA::RESERVED_REAL);
+    rt::read_one(aco_input, PARA::DEPOSIT_BEST);
+    rt::read_one(aco_input, PARA::DEPOSIT_SECOND);
+    rt::read_one(aco_input, C::ARCHIVE_INTERVAL);
     rt::close_file(aco_input);
 
     // The five seeds form one read and may share lines or spread over several.
@@ -66,22 +56,22 @@ void INITIALISE_ZEMA_PARAMETERS() {
     rt::SeqFile dv_input;
     rt::open_file(dv_input, UNIT_DECISION_VARIABLE_INPUT, "decision_variable_input.txt",
                   rt::OPEN_KIND::OPEN_OR_CREATE, rt::ACCESS::READ);
-    read_one(dv_input, G::N_OBJ);
+    rt::read_one(dv_input, G::N_OBJ);
     rt::allocate(G::MAX_OBJFN, "MAX_OBJFN", G::N_OBJ);
     rt::allocate(G::MIN_OBJFN, "MIN_OBJFN", G::N_OBJ);
-    read_one(dv_input, G::NUM_CONSTRAINTS);
+    rt::read_one(dv_input, G::NUM_CONSTRAINTS);
     const int32_t n_obj = G::N_OBJ;
     for (int32_t o = 1; o <= n_obj; ++o) {
-        read_one(dv_input, G::MIN_OBJFN(o));
-        read_one(dv_input, G::MAX_OBJFN(o));
+        rt::read_one(dv_input, G::MIN_OBJFN(o));
+        rt::read_one(dv_input, G::MAX_OBJFN(o));
     }
-    read_one(dv_input, G::N_PATHS_READ);
+    rt::read_one(dv_input, G::N_PATHS_READ);
     const int32_t n_paths_read = G::N_PATHS_READ;
     for (int32_t k = 1; k <= n_paths_read; ++k) {
         // Taking the entry first ends the run at the 1001st count before the
         // file is touched for it.
         int32_t& count = G::NUM_EDGES(k);
-        read_one(dv_input, count);
+        rt::read_one(dv_input, count);
     }
 
     INITIALISE_ANT_GRAPH();

@@ -61,20 +61,6 @@ float& catcomb_params_entry(int32_t variable, int32_t combination, int32_t param
     return row[static_cast<std::size_t>(parameter - 1) + static_cast<std::size_t>(MAX_PARAMETERS) * (bmp - 1)];
 }
 
-// A read with no values: passes over one line unparsed.
-void skip_line(rt::SeqFile& f) {
-    rt::ListRead rd;
-    rt::read_begin(rd, f);
-    rt::read_end(rd);
-}
-
-void read_one(rt::SeqFile& f, int32_t& v) {
-    rt::ListRead rd;
-    rt::read_begin(rd, f);
-    rt::read_value(rd, v);
-    rt::read_end(rd);
-}
-
 // One read of a whole list; a list of no entries still takes its line.
 void read_list(rt::SeqFile& f, rt::Array1<int32_t>& list) {
     rt::ListRead rd;
@@ -105,11 +91,11 @@ void INIT_HEURISTICSEARCH_OPERATORS() {
     }
     // After a failed open the first read ends the run.
     int32_t n_heuristics = 0;
-    read_one(f, n_heuristics);
-    read_one(f, D::DVU_SWITCH);
-    read_one(f, D::CONSTRAINT_SWITCH);
-    read_one(f, D::SVF_SWITCH);
-    read_one(f, D::SHUFFLE_SWITCH);
+    rt::read_one(f, n_heuristics);
+    rt::read_one(f, D::DVU_SWITCH);
+    rt::read_one(f, D::CONSTRAINT_SWITCH);
+    rt::read_one(f, D::SVF_SWITCH);
+    rt::read_one(f, D::SHUFFLE_SWITCH);
     rt::close_file(f);
 }
 
@@ -141,6 +127,19 @@ void SHUFFLE(rt::Array1<int32_t>& A) {
     }
 }
 
+namespace {
+
+// One read of the two columns of row r of a two-column table.
+void read_pair(rt::SeqFile& f, rt::Array2<int32_t>& table, int64_t r) {
+    rt::ListRead rd;
+    rt::read_begin(rd, f);
+    rt::read_value(rd, table(r, 1));
+    rt::read_value(rd, table(r, 2));
+    rt::read_end(rd);
+}
+
+}  // namespace
+
 void DVU_BMPTREATMENT_INITIALISE() {
     namespace D = DOMAIN_KNOWLEDGE_OPERATORS;
     rt::SeqFile f;
@@ -151,30 +150,26 @@ void DVU_BMPTREATMENT_INITIALISE() {
         rt::pause();
     }
 
-    skip_line(f);
+    rt::skip_record(f);
     int32_t num_treatsize_dvs = 0;
-    read_one(f, num_treatsize_dvs);
+    rt::read_one(f, num_treatsize_dvs);
     rt::allocate(D::TREATSIZE_DVS, "TREATSIZE_DVS", num_treatsize_dvs);
     read_list(f, D::TREATSIZE_DVS);
 
-    skip_line(f);
-    read_one(f, D::NUM_BMPSIZE_DVS);
+    rt::skip_record(f);
+    rt::read_one(f, D::NUM_BMPSIZE_DVS);
     rt::allocate(D::BMPSIZE_DVS, "BMPSIZE_DVS", D::NUM_BMPSIZE_DVS);
     read_list(f, D::BMPSIZE_DVS);
 
-    skip_line(f);
-    read_one(f, D::NUM_BMPTYPE_DVS);
+    rt::skip_record(f);
+    rt::read_one(f, D::NUM_BMPTYPE_DVS);
     rt::allocate(D::BMPTYPE_DVS, "BMPTYPE_DVS", D::NUM_BMPTYPE_DVS, 2);
     const int32_t n_bmptype = D::NUM_BMPTYPE_DVS;
     for (int32_t r = 1; r <= n_bmptype; ++r) {
-        rt::ListRead rd;
-        rt::read_begin(rd, f);
-        rt::read_value(rd, D::BMPTYPE_DVS(r, 1));
-        rt::read_value(rd, D::BMPTYPE_DVS(r, 2));
-        rt::read_end(rd);
+        read_pair(f, D::BMPTYPE_DVS, r);
     }
 
-    skip_line(f);
+    rt::skip_record(f);
     // The block count is the plain sum of the three counts as read; taken in
     // 64 bits so that negative counts cannot wrap it round to a positive one.
     const int64_t n_blocks = int64_t{num_treatsize_dvs} + D::NUM_BMPSIZE_DVS + D::NUM_BMPTYPE_DVS;
@@ -213,19 +208,15 @@ void DVU_BMPTREATMENT_INITIALISE() {
         }
     }
 
-    skip_line(f);
+    rt::skip_record(f);
     const int64_t n_rows = int64_t{ANT_GRAPH::N_PATHS_READ} - 1;
     rt::allocate(D::BMPSIZES, "BMPSIZES", n_rows, 2);
     for (int64_t d = 1; d <= n_rows; ++d) {
-        rt::ListRead rd;
-        rt::read_begin(rd, f);
-        rt::read_value(rd, D::BMPSIZES(d, 1));
-        rt::read_value(rd, D::BMPSIZES(d, 2));
-        rt::read_end(rd);
+        read_pair(f, D::BMPSIZES, d);
     }
 
-    skip_line(f);
-    skip_line(f);
+    rt::skip_record(f);
+    rt::skip_record(f);
     rt::allocate(D::DV_OPTIONS, "DV_OPTIONS", n_rows, MAX_DV_OPTIONS);
     int32_t dum2 = 0;
     for (int64_t d = 1; d <= n_rows; ++d) {

@@ -3,6 +3,7 @@
 #include "portfolio/RUDI_Portfolio_Problem.h"
 
 #include "core/modules.h"
+#include "core/runtime/freeform.h"
 #include "portfolio/RUDI_Portfolio_common.h"
 
 namespace RUDI_PORTFOLIO_PROBLEM {
@@ -15,7 +16,7 @@ void INITIALISE_RUDI_PORTFOLIO_PROBLEM() {
     // largest one, numbers that no project carries included.
     const int32_t m = LARGEST_COUNCILID();
     rt::allocate(COUNCIL_PROJ_MAX, "COUNCIL_PROJ_MAX", m);
-    for (int32_t c = 1; c <= m; ++c) READ_ONE_LIMIT(constraints, COUNCIL_PROJ_MAX(c));
+    for (int32_t c = 1; c <= m; ++c) rt::read_one(constraints, COUNCIL_PROJ_MAX(c));
     rt::close_file(constraints);
     N_COUNCILS = m;
     CREATE_PROJ_CON_AND_OPEN_CONSTRAINT_RECORD();

@@ -7,22 +7,11 @@
 
 namespace RUDI_PORTFOLIO_PROBLEM {
 
-namespace {
-
-// A read that takes no value: skips one line (a header line, for instance).
-void skip_line(rt::SeqFile& f) {
-    rt::ListRead rd;
-    rt::read_begin(rd, f);
-    rt::read_end(rd);
-}
-
-}  // namespace
-
 void READ_PROJECT_TABLE() {
     rt::SeqFile data;
     rt::open_file(data, UNIT_PORTFOLIO_DATA, "RUDI_Portfolio_data.csv", rt::OPEN_KIND::OPEN_OR_CREATE,
                   rt::ACCESS::READ);
-    skip_line(data);
+    rt::skip_record(data);
 
     // Every line after the header is a project, a blank one too.
     int32_t n_projects = 0;
@@ -42,7 +31,7 @@ void READ_PROJECT_TABLE() {
     rt::allocate(PROJECT_COSTS, "PROJECT_COSTS", n_obj, n_projects);
     rt::allocate(EXPERT_SCORE, "EXPERT_SCORE", n_projects);
 
-    skip_line(data);
+    rt::skip_record(data);
     rt::free_form_line(rt::CONSOLE, "check project costs were read in correctly:");
     for (int32_t p = 1; p <= n_projects; ++p) {
         rt::ListRead rd;
@@ -62,24 +51,17 @@ void READ_PROJECT_TABLE() {
     rt::close_file(data);
 }
 
-void READ_ONE_LIMIT(rt::SeqFile& constraints, int32_t& value) {
-    rt::ListRead rd;
-    rt::read_begin(rd, constraints);
-    rt::read_value(rd, value);
-    rt::read_end(rd);
-}
-
 void READ_PORTFOLIO_LIMITS(rt::SeqFile& constraints) {
     rt::open_file(constraints, UNIT_PORTFOLIO_CONSTRAINTS, "RUDI_Portfolio_constraints.csv",
                   rt::OPEN_KIND::OPEN_OR_CREATE, rt::ACCESS::READ);
-    READ_ONE_LIMIT(constraints, UNSELECTED_HEURISTIC);
-    READ_ONE_LIMIT(constraints, PORTFOLIO_RESERVED_2);
-    READ_ONE_LIMIT(constraints, MIN_PROJECTS);
-    READ_ONE_LIMIT(constraints, MAX_PROJECTS);
-    READ_ONE_LIMIT(constraints, PORTFOLIO_RESERVED_5);
-    READ_ONE_LIMIT(constraints, PORTFOLIO_RESERVED_6);
-    READ_ONE_LIMIT(constraints, PORTFOLIO_RESERVED_7);
-    READ_ONE_LIMIT(constraints, PORTFOLIO_RESERVED_8);
+    rt::read_one(constraints, UNSELECTED_HEURISTIC);
+    rt::read_one(constraints, PORTFOLIO_RESERVED_2);
+    rt::read_one(constraints, MIN_PROJECTS);
+    rt::read_one(constraints, MAX_PROJECTS);
+    rt::read_one(constraints, PORTFOLIO_RESERVED_5);
+    rt::read_one(constraints, PORTFOLIO_RESERVED_6);
+    rt::read_one(constraints, PORTFOLIO_RESERVED_7);
+    rt::read_one(constraints, PORTFOLIO_RESERVED_8);
 }
 
 int32_t LARGEST_COUNCILID() {

@@ -22,9 +22,6 @@ void READ_PROJECT_TABLE();
 // eight values; the file is left open for whatever the program reads after them.
 void READ_PORTFOLIO_LIMITS(rt::SeqFile& constraints);
 
-// Reads one integer by a read of its own (the rest of its line is ignored).
-void READ_ONE_LIMIT(rt::SeqFile& constraints, int32_t& value);
-
 // The largest COUNCILID; the smallest int32 when there are no projects.
 int32_t LARGEST_COUNCILID();
 

@@ -203,6 +203,28 @@ void read_end(ListRead& rd) {
     if (!next_line(*rd.file, line)) read_failure(rd, ERR_END_OF_FILE, "end of file during a read");
 }
 
+namespace {
+
+template <class T>
+void read_single(SeqFile& f, T& v) {
+    ListRead rd;
+    read_begin(rd, f);
+    read_value(rd, v);
+    read_end(rd);
+}
+
+}  // namespace
+
+void read_one(SeqFile& f, int32_t& v) { read_single(f, v); }
+void read_one(SeqFile& f, double& v) { read_single(f, v); }
+void read_one(SeqFile& f, float& v) { read_single(f, v); }
+
+void skip_record(SeqFile& f) {
+    ListRead rd;
+    read_begin(rd, f);
+    read_end(rd);
+}
+
 std::string format_real32(float v) {
     char field[48];
     return std::string(field, real_field(field, static_cast<double>(v), 15, 7));

@@ -43,6 +43,15 @@ bool read_value(ListRead& rd, float& v);
 // read took no line at all.
 void read_end(ListRead& rd);
 
+// One read statement of one value: the value is the first one met from the
+// next line on, and the rest of its line (a label, a note) is ignored.
+void read_one(SeqFile& f, int32_t& v);
+void read_one(SeqFile& f, double& v);
+void read_one(SeqFile& f, float& v);
+
+// One read statement with no values: passes over one line unparsed.
+void skip_record(SeqFile& f);
+
 // Field text of free-form reals (exactly w characters).
 std::string format_real32(float v);
 std::string format_real64(double v);
