@@ -37,14 +37,16 @@ struct OPTION_PERMISSION {
     int32_t TAKE = 1;       // option 2
 };
 
-// One pass over the decision points that ant K decided before CURRENT_STEP:
-// taken is the number of projects taken there, taken_of_council the number of
-// those whose COUNCILID is council (only looked up when council is 1 or more).
 // Starts the running count of a construction of ant K (the run driver calls it
 // before the first step and STOP_TALLY after the last).
 void START_TALLY(int32_t K);
 void STOP_TALLY();
 
+// The projects that ant K took at the decision points it decided before
+// CURRENT_STEP: taken is their number, taken_of_council the number of those
+// whose COUNCILID is council (only looked up when council is 1 or more). Inside
+// a tallied construction the previous step's count is carried on; otherwise
+// the decided decision points are counted in one pass.
 void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t& taken_of_council);
 
 // The minimum-project rule (with its count in MIN_CONSTRAINT_TOGGLE and its
