@@ -8,6 +8,7 @@
 #include <random>
 
 #include "portfolio/RUDI_Portfolio_Problem.h"
+#include "portfolio/RUDI_Portfolio_common.h"
 #include "tests/unit/test_rudi_portfolio_support.h"
 
 namespace P = RUDI_PORTFOLIO_PROBLEM;
@@ -252,6 +253,44 @@ TEST_F(RudiPortfolioCheck, MatchesTheRulesAsWritten) {
         ASSERT_EQ(got.option2, want.option2) << "trial " << trial;
         ASSERT_EQ(got.toggles, 2 * want.toggles) << "trial " << trial;
         ASSERT_EQ(count_of(got.console, MESSAGE), 2 * want.messages) << "trial " << trial;
+    }
+}
+
+// A whole construction with the run driver's running count: at every step the
+// check leaves what the rules as written give, while each step's decision
+// joins the count only after the step.
+TEST_F(RudiPortfolioCheck, RunningCountOfAConstructionMatchesTheRules) {
+    std::mt19937 gen(20261221);
+    auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    for (int trial = 0; trial < 300; ++trial) {
+        int32_t n = draw(1, 30);
+        int32_t councils = draw(0, 4);
+        std::vector<int32_t> ids(static_cast<std::size_t>(n));
+        for (auto& id : ids) id = draw(0, councils < 1 ? 1 : councils);
+        std::vector<int32_t> maxima(static_cast<std::size_t>(councils));
+        for (auto& m : maxima) m = draw(0, 5);
+        set_up_check(n, n, ids, maxima, draw(0, n), draw(0, n + 1));
+        std::vector<int32_t> order(static_cast<std::size_t>(n));
+        for (int32_t i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i + 1;
+        std::shuffle(order.begin(), order.end(), gen);
+        for (int32_t i = 1; i <= n; ++i) {
+            D::PATH_ORDER(i) = order[static_cast<std::size_t>(i - 1)];
+            // Left from the ant's previous construction: never counted.
+            ANT_COLONY::ANT(1).DECISION(i) = draw(1, 2);
+        }
+        P::START_TALLY(1);
+        for (int32_t s = 1; s <= n; ++s) {
+            ANT_COLONY::CURRENT_STEP = s;
+            LiteralResult want = literal_rules(true);
+            CheckOutcome got = run_check(2);
+            ASSERT_EQ(got.option1, want.option1) << "trial " << trial << " step " << s;
+            ASSERT_EQ(got.option2, want.option2) << "trial " << trial << " step " << s;
+            ASSERT_EQ(got.toggles, 2 * want.toggles) << "trial " << trial << " step " << s;
+            // The step's choice, as the selection would make it.
+            int32_t choice = got.option2 == 0 ? 1 : got.option1 == 0 ? 2 : draw(1, 2);
+            ANT_COLONY::ANT(1).DECISION(D::PATH_ORDER(s)) = choice;
+        }
+        P::STOP_TALLY();
     }
 }
 
