@@ -182,7 +182,13 @@ run_row() {
     [ "$mode" = closed ] && exec 0<&-
     [ -e .close_stdout ] && exec 1>&-
     [ -e .close_stderr ] && exec 2>&-
-    exec "${runner[@]}" timeout 120 "$bin_dir/$(program_name "$prog")"
+    program="$bin_dir/$(program_name "$prog")"
+    if [ ${#runner[@]} -gt 0 ]; then
+      # The other user may not be able to reach the build directory: it runs
+      # a copy in the scratch directory, which is its working directory.
+      cp "$program" .program && chmod 755 .program && program=./.program
+    fi
+    exec "${runner[@]}" timeout 120 "$program"
   )
   local got=$?
   touch "$scratch/.stdout"
