@@ -121,9 +121,12 @@ void SHUFFLE(rt::Array1<int32_t>& A) {
         float u = UNIFORM_RANDOM();
         float product = u * static_cast<float>(i);
         int32_t j = static_cast<int32_t>(product) + 1;
-        int32_t t = A(j);
-        A(j) = A(i);
-        A(i) = t;
+        // j lies in 1..i, so the exchange stays within the array.
+        if (j < 1 || j > n) (void)A(j);
+        int32_t* a = A.data.get();
+        const int32_t t = a[j - 1];
+        a[j - 1] = a[i - 1];
+        a[i - 1] = t;
     }
 }
 

@@ -265,8 +265,11 @@ void BUILD_ANT(int32_t J, int32_t iteration) {
         ant.PK2(o) = LIN_FEEDBACK_SHIFT_REG::LFSR258();
     }
     const int32_t n_paths = ANT_GRAPH::N_PATHS;
-    for (int32_t k = 1; k <= n_paths; ++k) ant.CON(k) = 1.0;
-    for (int32_t k = 1; k <= PATH_ORDER.n; ++k) PATH_ORDER(k) = k;
+    // More decision points than CON has entries end the run here, at the
+    // first entry beyond its capacity.
+    if (n_paths > ant.CON.size()) (void)ant.CON(int64_t{ant.CON.size()} + 1);
+    for (int32_t k = 0; k < n_paths; ++k) ant.CON.data[k] = 1.0;
+    for (int32_t k = 0; k < PATH_ORDER.n; ++k) PATH_ORDER.data[k] = k + 1;
     if (DOMAIN_KNOWLEDGE_OPERATORS::SHUFFLE_SWITCH == 1) DOMAIN_KNOWLEDGE_SUBS::SHUFFLE(PATH_ORDER);
     ANT_COLONY::CURRENT_STEP = 0;
     RUDI_PORTFOLIO_PROBLEM::MIN_CONSTRAINT_TOGGLE = 0;
