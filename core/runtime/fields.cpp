@@ -105,6 +105,22 @@ std::string_view column_field(std::string_view line, int first_column, int width
 }
 
 bool parse_int_field(std::string_view field, int32_t& v) {
+    // The common field: blanks, up to nine digits, blanks.
+    {
+        std::size_t i = 0, n = field.size();
+        while (i < n && field[i] == ' ') ++i;
+        const std::size_t first = i;
+        int32_t value = 0;
+        while (i < n && i - first < 9 && field[i] >= '0' && field[i] <= '9') value = value * 10 + (field[i++] - '0');
+        if (i > first && (i == n || field[i] == ' ')) {
+            std::size_t k = i;
+            while (k < n && field[k] == ' ') ++k;
+            if (k == n) {
+                v = value;
+                return true;
+            }
+        }
+    }
     char buf[64];
     std::size_t len;
     if (!squeeze_blanks(field, buf, sizeof buf, len)) return false;
