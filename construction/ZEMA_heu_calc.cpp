@@ -13,11 +13,7 @@ void HEU_CALC(int32_t i, int32_t j) {
     PATH_RECORD& path = ANT_GRAPH::PATH(j);
     const int32_t n_edges = path.EDGE_COUNT;
 
-    if (!STATIC_HEURISTIC.allocated) {
-        rt::allocate(STATIC_HEURISTIC, "STATIC_HEURISTIC", ANT_GRAPH::N_OBJ, ANT_GRAPH::N_PATHS_READ, MAX_OPTIONS);
-        const int64_t n = int64_t{STATIC_HEURISTIC.n1} * STATIC_HEURISTIC.n2 * STATIC_HEURISTIC.n3;
-        for (int64_t e = 0; e < n; ++e) STATIC_HEURISTIC.data[e] = 1.0f;
-    }
+    if (!STATIC_HEURISTIC.allocated) DOMAIN_KNOWLEDGE_SUBS::CREATE_STATIC_HEURISTIC();
 
     // The dynamic factor of every option is 1.0: with dynamic visibility on,
     // the hook runs once per objective, before that objective's options, and

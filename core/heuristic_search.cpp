@@ -237,6 +237,13 @@ void DVU_BMPTREATMENT_INITIALISE() {
     rt::close_file(f);
 }
 
+void CREATE_STATIC_HEURISTIC() {
+    using DOMAIN_KNOWLEDGE_OPERATORS::STATIC_HEURISTIC;
+    rt::allocate(STATIC_HEURISTIC, "STATIC_HEURISTIC", ANT_GRAPH::N_OBJ, ANT_GRAPH::N_PATHS_READ, MAX_OPTIONS);
+    const int64_t entries = int64_t{STATIC_HEURISTIC.n1} * STATIC_HEURISTIC.n2 * STATIC_HEURISTIC.n3;
+    for (int64_t e = 0; e < entries; ++e) STATIC_HEURISTIC.data[e] = 1.0f;
+}
+
 void DYNAMIC_VISIBILITY_UPDATE() {}
 
 int32_t catcomb_value(int32_t variable, int32_t combination, int32_t item) {

@@ -32,6 +32,10 @@ inline UNIFORM_STATE_RECORD UNIFORM_STATE;
 // Puts the visiting-order generator back to its start state (a fresh process).
 void reset_uniform_random();
 
+// Creates STATIC_HEURISTIC (objective, decision point, option plane) with
+// every entry 1.0, so that visibility is neutral wherever nothing fills it.
+void CREATE_STATIC_HEURISTIC();
+
 // Reads "dynamic_visibility_update.txt" into the dynamic-visibility tables.
 void DVU_BMPTREATMENT_INITIALISE();
 

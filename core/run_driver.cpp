@@ -210,10 +210,7 @@ void RUN_START() {
     if (CONSTRAINT_SWITCH == 1) heuristic_search::DYNAMIC_DECISION_VARIABLE_INITIALIZE();
     RUDI_PORTFOLIO_PROBLEM::INITIALISE_RUDI_PORTFOLIO_PROBLEM();
 
-    // Entries that nothing fills hold 1.0, so visibility is neutral there.
-    rt::allocate(STATIC_HEURISTIC, "STATIC_HEURISTIC", ANT_GRAPH::N_OBJ, ANT_GRAPH::N_PATHS_READ, MAX_OPTIONS);
-    const int64_t entries = static_cast<int64_t>(STATIC_HEURISTIC.n1) * STATIC_HEURISTIC.n2 * STATIC_HEURISTIC.n3;
-    for (int64_t e = 0; e < entries; ++e) STATIC_HEURISTIC.data[e] = 1.0f;
+    DOMAIN_KNOWLEDGE_SUBS::CREATE_STATIC_HEURISTIC();
     if (SVF_SWITCH == 1) FILL_STATIC_HEURISTIC();
     DUMP_STATIC_HEURISTIC();
 
