@@ -166,12 +166,14 @@ run_row() {
   fi
   local runner=()
   if [ -e "$scratch/.as_other_user" ]; then
-    if [ "$(id -u)" = 0 ]; then
-      if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
-        runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-      else
-        echo "note: $row_name skipped, no way to run as an unprivileged user"; skipped=1; return
-      fi
+    # The row's files belong to the user who runs the tests; only root can run
+    # the program as another user, for whom they are locked.
+    if [ "$(id -u)" != 0 ]; then
+      echo "note: $row_name skipped, it needs root to run the program as another user"; skipped=1; return
+    elif command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+      runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    else
+      echo "note: $row_name skipped, no way to run as an unprivileged user"; skipped=1; return
     fi
   fi
   local out=.stdout err=.stderr in=/dev/null
