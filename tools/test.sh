@@ -6,7 +6,8 @@
 #
 # On Debian or Ubuntu it first installs what the machine lacks of cmake, make,
 # g++ and libgtest-dev with apt-get (apt-get update first), when it runs as
-# root or sudo is there. Elsewhere it names what is missing and stops.
+# root or sudo is there. Elsewhere it names the commands that are missing and
+# stops; CMake then looks for GoogleTest itself.
 # JOBS sets the number of parallel compilations and tests (default: the
 # number of processors).
 set -euo pipefail
@@ -16,12 +17,16 @@ need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v make >/dev/null || need+=(make)
 [ -n "${CXX:-}" ] || command -v c++ >/dev/null || command -v g++ >/dev/null || need+=(g++)
-[ -f /usr/include/gtest/gtest.h ] || [ -f /usr/local/include/gtest/gtest.h ] || need+=(libgtest-dev)
+# Where GoogleTest is elsewhere than Debian puts it, CMake finds it or says so.
+if command -v apt-get >/dev/null; then
+  [ -f /usr/include/gtest/gtest.h ] || [ -f /usr/local/include/gtest/gtest.h ] || need+=(libgtest-dev)
+fi
 
 if [ ${#need[@]} -gt 0 ]; then
   if ! command -v apt-get >/dev/null; then
     echo "test.sh: missing: ${need[*]}. Install CMake 3.13 or later, make, a C++20 compiler" \
-      "(GCC 10 or Clang 14 or later) and GoogleTest 1.10 or later, then run this again." >&2
+      "(GCC 11 or later, or Clang with libstdc++ 11 or later) and GoogleTest 1.10 or later," \
+      "then run this again." >&2
     exit 1
   fi
   if [ "$(id -u)" = 0 ]; then
@@ -29,7 +34,7 @@ if [ ${#need[@]} -gt 0 ]; then
   elif command -v sudo >/dev/null; then
     as_root=sudo
   else
-    echo "test.sh: missing: ${need[*]}. Install them as root (apt-get install ${need[*]})," \
+    echo "test.sh: missing: ${need[*]}. As root, run apt-get install ${need[*]}," \
       "then run this again." >&2
     exit 1
   fi
