@@ -233,16 +233,26 @@ void seeded_option_report(const SEEDING_DATA& sd, std::string_view marker, int32
 // or seeds that agree in an objective, give 0/0, a NaN, without a message.
 void normalise_seeds(SEEDING_DATA& sd, int32_t n_obj) {
     rt::allocate(sd.SEED_OF_NORM, "SEED_OF_NORM", sd.N_SEEDS, n_obj);
+    // The range of an objective is the same for every seed: one pass each.
+    // The first seed wins a tie, so a range end of 0.0 or -0.0 keeps the sign
+    // of the first seed that has it.
+    rt::Array1<double> LO, HI;
+    rt::allocate(LO, "LO", n_obj);
+    rt::allocate(HI, "HI", n_obj);
+    for (int32_t k = 1; k <= n_obj; ++k) {
+        double lo = INFINITY, hi = -INFINITY;
+        for (int32_t t = 1; t <= sd.N_SEEDS; ++t) {
+            const double v = sd.SEED_OF(t, k);
+            if (std::isnan(v)) continue;
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+        }
+        LO(k) = lo;
+        HI(k) = hi;
+    }
     for (int32_t s = 1; s <= sd.N_SEEDS; ++s) {
         for (int32_t k = 1; k <= n_obj; ++k) {
-            double lo = INFINITY, hi = -INFINITY;
-            for (int32_t t = 1; t <= sd.N_SEEDS; ++t) {
-                const double v = sd.SEED_OF(t, k);
-                if (std::isnan(v)) continue;
-                if (v < lo) lo = v;
-                if (v > hi) hi = v;
-            }
-            sd.SEED_OF_NORM(s, k) = (sd.SEED_OF(s, k) - lo) / (hi - lo);
+            sd.SEED_OF_NORM(s, k) = (sd.SEED_OF(s, k) - LO(k)) / (HI(k) - LO(k));
             CHECK_NORMALISED(sd.SEED_OF_NORM(s, k));
         }
     }

@@ -59,6 +59,29 @@ void fail_file(int error_number, int unit, std::string_view file, std::string_vi
     end_with(error_number, file_diagnostic(error_number, unit, file, what));
 }
 
+std::string quoted_token(std::string_view token) {
+    constexpr std::size_t SHOWN = 40;
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string q(1, '"');
+    std::size_t width = 0, i = 0;
+    for (; i < token.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(token[i]);
+        const bool printable = c >= 0x20 && c < 0x7f;
+        width += printable ? 1 : 4;
+        if (width > SHOWN) break;
+        if (printable) {
+            q.push_back(static_cast<char>(c));
+        } else {
+            q += "\\x";
+            q.push_back(HEX[c >> 4]);
+            q.push_back(HEX[c & 15]);
+        }
+    }
+    if (i < token.size()) q += "...";
+    q.push_back('"');
+    return q;
+}
+
 void fail_index(const char* array, int64_t index, int64_t lower, int64_t upper) {
     std::string what = "index " + std::to_string(index) + " is outside the bounds " + std::to_string(lower) + ":" +
                        std::to_string(upper) + " of " + array;

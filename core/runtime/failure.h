@@ -30,6 +30,11 @@ enum ERROR_NUMBER : int {
 // is already ending.
 std::string file_diagnostic(int error_number, int unit, std::string_view file, std::string_view what);
 
+// A token of the input as a diagnostic quotes it: in double quotes, at most
+// about 40 characters, "..." where it is cut, and every byte outside printable
+// ASCII as \xNN, so that a huge or binary token gives a short, readable line.
+std::string quoted_token(std::string_view token);
+
 // Ends the run for an index outside the bounds of an array (error 408).
 [[noreturn, gnu::cold]] void fail_index(const char* array, int64_t index, int64_t lower, int64_t upper);
 

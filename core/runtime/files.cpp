@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "core/runtime/arrays.h"
 #include "core/runtime/failure.h"
 
 namespace rt {
@@ -195,12 +197,39 @@ void rewind_file(SeqFile& f) {
     f.writing = false;
 }
 
+namespace {
+
+// The line buffer is an array of the run like any other: it grows by
+// doubling, up to the largest extent of an array, and a line that would need
+// more ends the run with error 41 before anything is allocated. The unread
+// bytes, which start the buffer, are kept.
+void grow_line_buffer(SeqFile& f, std::size_t needed) {
+    constexpr std::size_t LARGEST = INT32_MAX;
+    const std::size_t size = std::max(needed, std::min(2 * f.rbuf.size(), LARGEST));
+    const std::string array = "the line buffer of \"" + f.name + "\"";
+    checked_element_count(array.c_str(), 1, static_cast<int64_t>(size));
+    std::string grown;
+    try {
+        grown.reserve(size);
+    } catch (const std::bad_alloc&) {
+        fail_memory(array.c_str(), "the allocation failed");
+    }
+    grown.append(f.rbuf, 0, f.rend);
+    grown.resize(size);
+    f.rbuf.swap(grown);
+}
+
+}  // namespace
+
 bool next_line(SeqFile& f, std::string_view& line) {
     if (!f.is_open) fail_not_open(f);
     if (f.writing) return false;
     for (;;) {
+        // Every reset of the buffer leaves rend at 0, so a scan mark from
+        // before it is pulled back into the pending bytes here.
+        const std::size_t from = std::clamp(f.rscan, f.rbeg, f.rend);
         const char* begin = f.rbuf.data() + f.rbeg;
-        const char* nl = static_cast<const char*>(std::memchr(begin, '\n', f.rend - f.rbeg));
+        const char* nl = static_cast<const char*>(std::memchr(f.rbuf.data() + from, '\n', f.rend - from));
         if (nl != nullptr || (f.reached_eof && f.rend > f.rbeg)) {
             std::size_t len = nl != nullptr ? static_cast<std::size_t>(nl - begin) : f.rend - f.rbeg;
             std::size_t consumed = nl != nullptr ? len + 1 : len;
@@ -212,17 +241,19 @@ bool next_line(SeqFile& f, std::string_view& line) {
             ++f.lines_read;
             return true;
         }
+        f.rscan = f.rend;
         if (f.reached_eof) return false;
         // Keep the unread tail and read the next chunk behind it.
         if (f.rbeg > 0) {
             std::memmove(f.rbuf.data(), f.rbuf.data() + f.rbeg, f.rend - f.rbeg);
             f.rend -= f.rbeg;
+            f.rscan -= f.rbeg;
             f.rbeg = 0;
         }
-        if (f.rbuf.size() < f.rend + READ_CHUNK) f.rbuf.resize(f.rend + READ_CHUNK);
+        if (f.rbuf.size() < f.rend + READ_CHUNK) grow_line_buffer(f, f.rend + READ_CHUNK);
         ssize_t n;
         do {
-            n = ::read(f.fd, f.rbuf.data() + f.rend, READ_CHUNK);
+            n = ::read(f.fd, f.rbuf.data() + f.rend, f.rbuf.size() - f.rend);
         } while (n < 0 && errno == EINTR);
         if (n < 0) fail_file(ERR_END_OF_FILE, f.unit, f.name, std::string("read failed: ") + std::strerror(errno));
         if (n == 0) f.reached_eof = true;

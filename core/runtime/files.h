@@ -30,9 +30,12 @@ struct SeqFile {
     bool must_exist = false;  // kind of the last open
 
     // Reading: bytes [rbeg, rend) of rbuf are read from the file but not yet
-    // consumed; position is the file offset of the next unread line.
+    // consumed; position is the file offset of the next unread line. Bytes
+    // from rbeg up to rscan are known to hold no line end, so that a long line
+    // is searched once however many reads it takes.
     std::string rbuf;
     std::size_t rbeg = 0, rend = 0;
+    std::size_t rscan = 0;
     bool reached_eof = false;
     bool last_line_unterminated = false;  // the last line read had no line end
     int64_t position = 0;

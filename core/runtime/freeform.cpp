@@ -79,11 +79,11 @@ bool value_token(ListRead& rd, std::string_view& token) {
 }
 
 void conversion_failure(ListRead& rd, TOKEN_RESULT r, std::string_view token, const char* kind) {
-    std::string t(token);
+    const std::string t = quoted_token(token);
     if (r == TOKEN_RESULT::SYNTAX)
-        read_failure(rd, ERR_SYNTAX, "syntax error in free-form input: \"" + t + "\"" + where(rd));
+        read_failure(rd, ERR_SYNTAX, "syntax error in free-form input: " + t + where(rd));
     else
-        read_failure(rd, ERR_CONVERSION, "input conversion error: \"" + t + "\" is not " + kind + where(rd));
+        read_failure(rd, ERR_CONVERSION, "input conversion error: " + t + " is not " + kind + where(rd));
 }
 
 template <class T, class Convert>

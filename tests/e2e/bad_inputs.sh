@@ -33,6 +33,7 @@
 #               lines=F:N       file F has N lines
 #               has=F:TEXT      file F holds TEXT
 #               line=F:N:TEXT   line N of file F is TEXT
+#               md5=F:SUM       file F has the MD5 sum SUM (.stdout: the console)
 # A run that a signal ends, that times out, or that fails without a
 # diagnostic fails its row. Every row also runs once more with standard input
 # closed instead of at its end, and must end the same way.
@@ -149,6 +150,9 @@ run_checks() {
       line=*) local spec=${c#line=}; local f=${spec%%:*} rest=${spec#*:}; local n=${rest%%:*} t=${rest#*:}
         local got; got=$(sed -n "${n}p" "$scratch/$f" 2>/dev/null)
         [ "$got" = "$t" ] || fail_row "line $n of $f is '$got', expected '$t'" ;;
+      md5=*) local spec=${c#md5=}; local f=${spec%%:*} want=${spec#*:}
+        local got; got=$(md5sum < "$scratch/$f" 2>/dev/null | cut -d' ' -f1)
+        [ "$got" = "$want" ] || fail_row "file $f has the MD5 sum $got, expected $want" ;;
       *) fail_row "unknown check: $c" ;;
     esac
   done

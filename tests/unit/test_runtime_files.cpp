@@ -133,6 +133,40 @@ TEST_F(RuntimeFiles, LongLinesReadWhole) {
     EXPECT_EQ(line_of(FA), "end");
 }
 
+// Lines around and far beyond one read, with a carriage return at a read's
+// edge; after the file has been read to its end and rewound, and after
+// another file is opened on the same stream, the lines read the same.
+TEST_F(RuntimeFiles, LinesOfAnyLengthReadWholeAgainAfterARewindOrAnOpen) {
+    for (std::size_t n : {65535, 65536, 65537, 131071, 300000, 1 << 21}) {
+        const std::string big(n, 'x');
+        write_file("a.txt", "a\n" + big + "\r\n" + big + "\nb");
+        open_rw(FA, 20, "a.txt");
+        for (int pass = 1; pass <= 2; ++pass) {
+            EXPECT_EQ(line_of(FA), "a") << n;
+            EXPECT_EQ(line_of(FA), big) << n;
+            EXPECT_EQ(line_of(FA), big) << n;
+            EXPECT_EQ(line_of(FA), "b") << n;
+            EXPECT_EQ(line_of(FA), "<eof>") << n;
+            rt::rewind_file(FA);
+        }
+        EXPECT_EQ(line_of(FA), "a");
+        EXPECT_EQ(line_of(FA), big);
+        rt::write_line(FA, "c");
+        rt::close_file(FA);
+        EXPECT_EQ(read_file("a.txt"), "a\n" + big + "\r\nc\n") << n;
+
+        write_file("b.txt", "1\n2\n");
+        write_file("a.txt", big);
+        open_rw(FA, 20, "a.txt");
+        EXPECT_EQ(line_of(FA), big);
+        open_rw(FA, 20, "b.txt");
+        EXPECT_EQ(line_of(FA), "1");
+        EXPECT_EQ(line_of(FA), "2");
+        EXPECT_EQ(line_of(FA), "<eof>");
+        rt::close_file(FA);
+    }
+}
+
 TEST_F(RuntimeFiles, OpenKinds) {
     // Must exist, missing: status ENOENT and nothing created, or the run ends.
     EXPECT_EQ(rt::open_file(FA, 21, "none.txt", rt::OPEN_KIND::MUST_EXIST, rt::ACCESS::READ, true), ENOENT);

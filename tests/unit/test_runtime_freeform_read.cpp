@@ -2,6 +2,7 @@
 // malformed values and the end of the file.
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,51 @@ TEST_F(RuntimeFreeFormRead, MalformedRealValuesEndTheRun) {
             rt::read_value(rd, f);
         },
         ExitedWithCode(64), "");
+}
+
+// A diagnostic quotes a bad token in at most about 40 characters, "..." where
+// it is cut, bytes outside printable ASCII as \xNN.
+TEST(QuotedToken, ShortPrintableWholeTheRestCutAndEscaped) {
+    const std::string forty(40, '7');
+    std::string ff10;
+    for (int i = 0; i < 10; ++i) ff10 += "\\xFF";
+    struct Case {
+        std::string token, quoted;
+    } cases[] = {
+        {"", "\"\""},
+        {"x3", "\"x3\""},
+        {"~!\\\"", "\"~!\\\"\""},
+        {forty, "\"" + forty + "\""},
+        {forty + "8", "\"" + forty + "...\""},
+        {std::string(1000000, '1'), "\"" + std::string(40, '1') + "...\""},
+        {"\xEF\xBB\xBF" "10", "\"\\xEF\\xBB\\xBF10\""},
+        {std::string("a\0\x7F\t\x1b", 5), "\"a\\x00\\x7F\\x09\\x1B\""},
+        {std::string(10, '\xFF'), "\"" + ff10 + "\""},
+        {std::string(11, '\xFF'), "\"" + ff10 + "...\""},
+        // An escape that would cross the limit is cut whole.
+        {std::string(38, 'y') + "\x01", "\"" + std::string(38, 'y') + "...\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rt::quoted_token(c.token), c.quoted) << c.quoted;
+}
+
+// A death-test pattern that matches text as it stands.
+std::string literally(const std::string& text) {
+    std::string pattern;
+    for (char c : text) {
+        if (std::strchr("\\.[]()*+?{}|^$", c) != nullptr) pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+TEST_F(RuntimeFreeFormRead, DiagnosticsQuoteABadTokenShortened) {
+    open_input(std::string(1000000, '9') + " ants\n");
+    EXPECT_EXIT(read_int(), ExitedWithCode(64),
+                literally("input conversion error: \"" + std::string(40, '9') + "...\" is not an int32 value on line 1"));
+    rt::close_file(IN);
+    open_input("\n\xEF\xBB\xBF" "2.5\n");
+    EXPECT_EXIT(read_real64(), ExitedWithCode(59),
+                literally("syntax error in free-form input: \"\\xEF\\xBB\\xBF2.5\" on line 2"));
 }
 
 TEST_F(RuntimeFreeFormRead, EarlyEndOfFileEndsTheRun) {

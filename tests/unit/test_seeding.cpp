@@ -333,6 +333,26 @@ TEST_F(Seeding, TwoSeedsBonusAndDeposits) {
     EXPECT_EQ(edge(3, 1).TAU(1), 1.0);
 }
 
+// Four seeds (NaN, 9), (2, 1), (6, 9), (4, 5): a NaN, even the first seed's,
+// is left out of its objective's range, so the ranges are 2..6 and 1..9 and
+// the scaled values (NaN, 1), (0, 0), (1, 1), (0.5, 0.5). Seed 2 is best and
+// seed 4 second best in both objectives, both on option 2 (mark 3). The bonus
+// 0.75 * 1 * 4 / 4 goes to seed 1's objective 2 only, to both of the others'.
+TEST_F(Seeding, NormalisationRangesLeaveOutNaNValues) {
+    write_file("ZEMA_seed_projectID.csv", seed_ids(ids_identity()));
+    write_file("ZEMA_seed.csv", seed_line({"NaN", "9"}, codes_all(0)) + seed_line({"2", "1"}, codes_all(1)) +
+                                    seed_line({"6", "9"}, codes_all(0)) + seed_line({"4", "5"}, codes_all(1)));
+    const std::string out = run_captured();
+    EXPECT_EQ(count_of(out, "ERROR"), 0);
+    for (int32_t d = 1; d <= 70; ++d) {
+        EXPECT_EQ(edge(d, 2).GB(1), 3.0);
+        EXPECT_EQ(edge(d, 1).TAU(1), 1.0 + 0.75);
+        EXPECT_EQ(edge(d, 1).TAU(2), 1.0 + 0.75 + 0.75);
+        EXPECT_EQ(edge(d, 2).TAU(1), 1.0 + 2.25 + 0.75 + 0.75);
+        EXPECT_EQ(edge(d, 2).TAU(2), 1.0 + 2.25 + 0.75 + 0.75);
+    }
+}
+
 // Seed projects 1 and 2 share an identifier: the second entry downgrades the
 // 3 that the first left to 2, the point gets its deposits and each rewarded
 // seed's bonus twice, and decision point 2 is reported without a marker.
