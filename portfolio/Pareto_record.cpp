@@ -38,6 +38,15 @@ void copy_row(ARCHIVE_ROWS& to, int32_t c, int32_t id, const rt::Array2<double>&
     for (int32_t d = 1; d <= n_paths; ++d) to.DEC(c, d) = dec(i, d);
 }
 
+// Appends values(1:n_obj, k), each followed by a comma with commas. An index
+// outside the array ends the run where the first value beyond it is read.
+void put_value_fields(std::string& line, const rt::Array2<double>& values, int32_t k, int32_t n_obj, bool commas) {
+    if (n_obj < 1) return;
+    (void)values(1, k);
+    if (n_obj > values.n1) (void)values(int64_t{values.n1} + 1, k);
+    rt::put_fixed_fields(line, &values(1, k), 1, n_obj, VALUE_WIDTH, VALUE_DECIMALS, commas ? "," : "");
+}
+
 }  // namespace
 
 void ALLOCATE_SORT_TEMP1(ARCHIVE_ROWS& rows, int32_t n) {
@@ -68,14 +77,8 @@ void FORMAT_PARETO_RECORD(std::string& line, int32_t id, const rt::Array2<double
     const int32_t n_paths = ANT_GRAPH::N_PATHS;
     rt::put_int(line, id, ID_WIDTH);
     if (value_commas) rt::put_text(line, ",");
-    for (int32_t m = 1; m <= n_obj; ++m) {
-        rt::put_fixed(line, cost(m, k), VALUE_WIDTH, VALUE_DECIMALS);
-        if (value_commas) rt::put_text(line, ",");
-    }
-    for (int32_t m = 1; m <= n_obj; ++m) {
-        rt::put_fixed(line, pure(m, k), VALUE_WIDTH, VALUE_DECIMALS);
-        if (value_commas) rt::put_text(line, ",");
-    }
+    put_value_fields(line, cost, k, n_obj, value_commas);
+    put_value_fields(line, pure, k, n_obj, value_commas);
     rt::put_blanks(line, 1);
     if (n_paths >= 1) (void)dec(k, n_paths);
     if (n_paths >= 1) rt::put_int_fields(line, &dec(k, 1), dec.n1, n_paths, DECISION_WIDTH, ',');

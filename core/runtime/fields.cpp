@@ -1,5 +1,6 @@
 #include "core/runtime/fields.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -77,7 +78,7 @@ void put_int_fields(std::string& out, const int32_t* v, int64_t stride, int32_t 
     }
 }
 
-void put_fixed(std::string& out, double v, int width, int decimals) {
+void put_fixed_general(std::string& out, double v, int width, int decimals) {
     if (std::isnan(v)) {
         put_justified(out, "NaN", 3, width);
         return;
@@ -96,6 +97,102 @@ void put_fixed(std::string& out, double v, int width, int decimals) {
         return;
     }
     put_justified(out, buf, static_cast<std::size_t>(r.ptr - buf), width);
+}
+
+namespace {
+
+// The text of v, |v| < 2^50, rounded to D decimals, written backwards ending
+// at end; returns its first character.
+template <int D>
+char* fixed_text(uint64_t bits, char* end) {
+    static_assert(D >= 0 && D <= 4);
+    constexpr uint64_t SCALE = D == 0 ? 1 : D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    const uint64_t m = biased == 0 ? fraction : (fraction | (uint64_t{1} << 52));
+    // v = m / 2^s exactly, with s from 3 (|v| just below 2^50) to 1074.
+    const int s = biased == 0 ? 1074 : 1075 - biased;
+    uint64_t q = 0;
+    if (s < 128) {
+        const unsigned __int128 p = static_cast<unsigned __int128>(m) * SCALE;
+        q = static_cast<uint64_t>(p >> s);
+        const unsigned __int128 rest = p - (static_cast<unsigned __int128>(q) << s);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    // Otherwise m * 10^D < 2^67 is below half of 2^s: the value rounds to 0.
+    char* p = end;
+    uint64_t whole = q / SCALE;
+    uint32_t part = static_cast<uint32_t>(q % SCALE);
+    for (int k = 0; k < D; ++k) {
+        *--p = static_cast<char>('0' + part % 10);
+        part /= 10;
+    }
+    if (D > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if ((bits >> 63) != 0) *--p = '-';
+    return p;
+}
+
+// Writes the field of v, width columns at p. The digits are worked out in
+// integers from the binary value: with v = m / 2^s, v * 10^d = m * 10^d / 2^s,
+// whose integer part and remainder give the rounding to nearest with ties to
+// the even digit, the general formatter's rounding. Below 2^50 and with at
+// most four decimals every product fits 128 bits and the rounded value 64;
+// everything else (NaN, the infinities, larger magnitudes, more decimals) is
+// left to the general formatter, which also fills exactly width columns.
+void write_fixed_field(char* p, double v, int width, int decimals) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    if (((bits >> 52) & 0x7FF) >= 1023 + 50 || decimals < 0 || decimals > 4) {
+        std::string general;
+        put_fixed_general(general, v, width, decimals);
+        std::memcpy(p, general.data(), w);
+        return;
+    }
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* first;
+    switch (decimals) {
+        case 0: first = fixed_text<0>(bits, end); break;
+        case 1: first = fixed_text<1>(bits, end); break;
+        case 2: first = fixed_text<2>(bits, end); break;
+        case 3: first = fixed_text<3>(bits, end); break;
+        default: first = fixed_text<4>(bits, end); break;
+    }
+    const std::size_t len = static_cast<std::size_t>(end - first);
+    if (len > w) {
+        std::memset(p, '*', w);
+    } else {
+        std::memset(p, ' ', w - len);
+        std::memcpy(p + (w - len), first, len);
+    }
+}
+
+}  // namespace
+
+void put_fixed(std::string& out, double v, int width, int decimals) {
+    if (width < 0) return put_fixed_general(out, v, width, decimals);
+    const std::size_t old = out.size();
+    out.resize(old + static_cast<std::size_t>(width));
+    write_fixed_field(out.data() + old, v, width, decimals);
+}
+
+void put_fixed_fields(std::string& out, const double* v, int64_t stride, int32_t count, int width, int decimals,
+                      std::string_view after) {
+    if (count <= 0 || width < 0) return;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t step = w + after.size();
+    const std::size_t old = out.size();
+    out.resize(old + step * static_cast<std::size_t>(count));
+    char* p = out.data() + old;
+    for (int32_t n = 0; n < count; ++n, v += stride, p += step) {
+        write_fixed_field(p, *v, width, decimals);
+        if (!after.empty()) std::memcpy(p + w, after.data(), after.size());
+    }
 }
 
 std::string_view column_field(std::string_view line, int first_column, int width) {
