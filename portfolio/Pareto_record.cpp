@@ -250,13 +250,93 @@ void SELECT_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
     DOMINATES(pc, n, n);
 }
 
+void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    if (n < 1) return;
+    (void)NON_DOM::NP(n);
+    if (n_obj >= 1) (void)pc(n_obj, n);
+    const double* base = pc.data.get();
+    const int64_t stride = pc.n1;
+    bool any_nan = false;
+    for (int32_t s = 0; s < n && n_obj >= 1; ++s)
+        for (int32_t m = 0; m < n_obj; ++m) any_nan |= std::isnan(base[s * stride + m]);
+    // With a NaN, dominance is no longer transitive (a NaN record dominates
+    // itself, and through it records it does not dominate could be
+    // dismissed), so such sets are counted pair by pair.
+    if (n_obj < 1 || any_nan) {
+        SELECT_NON_DOMINATED(pc, n);
+        return;
+    }
+
+    // Without NaN, dominance is a strict partial order: irreflexive,
+    // transitive, and two records with equal costs everywhere (-0.0 equal to
+    // +0.0) are dominated by the same records. A dominated record is then
+    // dominated by a non-dominated one (follow dominating records until none
+    // dominates the last: the set is finite and the order has no cycles).
+    // A record that dominates another is ahead of it in lexicographic order
+    // (no higher anywhere, lower somewhere, so lower at the first objective in
+    // which they differ). In that order, a record is therefore non-dominated
+    // exactly when no non-dominated record ahead of it dominates it, and the
+    // non-dominated records ahead of it are the front kept so far. A record
+    // equal to the one before it shares its standing and adds nothing to the
+    // front.
+    rt::Array1<int32_t> ORDER;
+    rt::Array1<double> FRONT;
+    rt::allocate(ORDER, "ORDER", n);
+    rt::allocate(FRONT, "FRONT", static_cast<int64_t>(n_obj) * n);
+    int32_t* order = ORDER.data.get();
+    for (int32_t s = 0; s < n; ++s) order[s] = s;
+    std::sort(order, order + n, [base, stride, n_obj](int32_t p, int32_t q) {
+        const double* a = base + p * stride;
+        const double* b = base + q * stride;
+        for (int32_t m = 0; m < n_obj; ++m) {
+            if (a[m] < b[m]) return true;
+            if (b[m] < a[m]) return false;
+        }
+        return p < q;
+    });
+    int32_t* np = NON_DOM::NP.data;
+    double* front = FRONT.data.get();
+    int32_t n_front = 0;
+    const double* before = nullptr;
+    for (int32_t g = 0; g < n; ++g) {
+        const int32_t s = order[g];
+        const double* x = base + s * stride;
+        if (before != nullptr) {
+            int32_t m = 0;
+            while (m < n_obj && x[m] == before[m]) ++m;
+            if (m == n_obj) {
+                np[s] = np[order[g - 1]];
+                continue;
+            }
+        }
+        before = x;
+        // Each record y of the front is ahead of x and differs from it, so y
+        // dominates x exactly when x is nowhere lower; y(1) <= x(1) already.
+        bool dominated = false;
+        for (int32_t f = 0; f < n_front && !dominated; ++f) {
+            const double* y = front + static_cast<int64_t>(f) * n_obj;
+            int32_t m = 1;
+            while (m < n_obj && !(x[m] < y[m])) ++m;
+            dominated = m == n_obj;
+        }
+        np[s] = dominated ? 1 : 0;
+        if (dominated) continue;
+        for (int32_t m = 0; m < n_obj; ++m) front[static_cast<int64_t>(n_front) * n_obj + m] = x[m];
+        ++n_front;
+    }
+    rt::release(ORDER);
+    rt::release(FRONT);
+    DOMINATES(pc, n, n);
+}
+
 int32_t FILTER_ARCHIVE(ARCHIVE_ROWS& sort_temp1, ARCHIVE_ROWS& temp2) {
     const int32_t n = NON_DOM::ND2_SIZE;
     const int32_t n_obj = ANT_GRAPH::N_OBJ;
     ALLOCATE_SORT_TEMP1(sort_temp1, n);
     ALLOCATE_TEMP2(temp2, n);
 
-    SELECT_NON_DOMINATED(NON_DOM::ND2_PURECOST, n);
+    MARK_NON_DOMINATED(NON_DOM::ND2_PURECOST, n);
     int32_t c = 0;
     for (int32_t i = 1; i <= n; ++i) {
         if (NON_DOM::NP(i) != 0) continue;

@@ -228,7 +228,7 @@ bool parse_int_field(std::string_view field, int32_t& v) {
     return convert_int32(std::string_view(buf, len), v) == TOKEN_RESULT::OK;
 }
 
-bool parse_real_field(std::string_view field, double& v) {
+bool parse_real_field_general(std::string_view field, double& v) {
     char buf[128];
     std::size_t len;
     if (!squeeze_blanks(field, buf, sizeof buf, len)) return false;
@@ -237,6 +237,41 @@ bool parse_real_field(std::string_view field, double& v) {
         return true;
     }
     return convert_real64(std::string_view(buf, len), v) == TOKEN_RESULT::OK;
+}
+
+bool parse_real_field(std::string_view field, double& v) {
+    // The common field: blanks, a sign, at most 15 digits with or without a
+    // point, blanks. Its digits make an integer N below 10^15 < 2^53 and its
+    // value is N / 10^k with k decimals; both are exact in real64, so the one
+    // division rounds the decimal value to nearest, as the general reader's
+    // conversion does. Everything else goes to the general reader.
+    static constexpr double POW10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const std::size_t n = field.size();
+    std::size_t i = 0;
+    while (i < n && field[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
+    int64_t value = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9') {
+            if (digits < 15) value = value * 10 + (c - '0');
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    std::size_t k = i;
+    while (k < n && field[k] == ' ') ++k;
+    if (digits == 0 || digits > 15 || k != n) return parse_real_field_general(field, v);
+    const double magnitude = static_cast<double>(value) / POW10[decimals];
+    v = negative ? -magnitude : magnitude;
+    return true;
 }
 
 }  // namespace rt

@@ -48,4 +48,9 @@ bool parse_int_field(std::string_view field, int32_t& v);
 // Reads a real field the same way; accepts NaN, Inf and Infinity in any case.
 bool parse_real_field(std::string_view field, double& v);
 
+// The same reader through the general conversion; parse_real_field gives the
+// same result for every field and hands to this form the fields its exact
+// short form does not cover.
+bool parse_real_field_general(std::string_view field, double& v);
+
 }  // namespace rt
