@@ -330,9 +330,57 @@ void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
     DOMINATES(pc, n, n);
 }
 
+void MARK_FIRST_OF_EQUALS(const rt::Array2<double>& pure, int32_t n, rt::Array1<uint8_t>& KEEP) {
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    rt::allocate(KEEP, "KEEP", n);
+    if (n < 1) return;
+    if (n_obj >= 1) (void)pure(n_obj, n);
+    const double* base = pure.data.get();
+    const int64_t stride = pure.n1;
+    // Without NaN, equality in every objective is an equivalence, so a row
+    // repeats a row kept before it exactly when it repeats any row before it,
+    // which makes the first row of each group the one that stays. Sorting the
+    // rows by pure costs, then by row number, puts every group together with
+    // its first row at the front, which spares comparing each row with every
+    // kept row. A row holding a NaN equals no row: it stays and is left out of
+    // the sort.
+    rt::Array1<int32_t> ORDER;
+    rt::allocate(ORDER, "ORDER", n);
+    int32_t* order = ORDER.data.get();
+    int32_t ordered = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        bool nan = false;
+        for (int32_t m = 0; m < n_obj; ++m) nan |= std::isnan(base[k * stride + m]);
+        if (nan)
+            KEEP.data[k] = 1;
+        else
+            order[ordered++] = k;
+    }
+    std::sort(order, order + ordered, [base, stride, n_obj](int32_t p, int32_t q) {
+        const double* a = base + p * stride;
+        const double* b = base + q * stride;
+        for (int32_t m = 0; m < n_obj; ++m) {
+            if (a[m] < b[m]) return true;
+            if (b[m] < a[m]) return false;
+        }
+        return p < q;
+    });
+    for (int32_t g = 0; g < ordered; ++g) {
+        bool repeats = false;
+        if (g > 0) {
+            const double* a = base + order[g] * stride;
+            const double* b = base + order[g - 1] * stride;
+            int32_t m = 0;
+            while (m < n_obj && a[m] == b[m]) ++m;
+            repeats = m == n_obj;
+        }
+        KEEP.data[order[g]] = repeats ? 0 : 1;
+    }
+    rt::release(ORDER);
+}
+
 int32_t FILTER_ARCHIVE(ARCHIVE_ROWS& sort_temp1, ARCHIVE_ROWS& temp2) {
     const int32_t n = NON_DOM::ND2_SIZE;
-    const int32_t n_obj = ANT_GRAPH::N_OBJ;
     ALLOCATE_SORT_TEMP1(sort_temp1, n);
     ALLOCATE_TEMP2(temp2, n);
 
@@ -344,47 +392,14 @@ int32_t FILTER_ARCHIVE(ARCHIVE_ROWS& sort_temp1, ARCHIVE_ROWS& temp2) {
         copy_row(sort_temp1, c, NON_DOM::ND2_ANT(i), NON_DOM::ND2_COST, NON_DOM::ND2_PURECOST, i, NON_DOM::ND2_DEC);
     }
 
-    // Of every group of rows with equal pure costs the first survives; the
-    // comparison is exact, so -0.0 equals +0.0. A non-dominated row holds no
-    // NaN (it would dominate itself), so equality here is transitive and a row
-    // repeats a kept row exactly when it repeats any earlier row. Sorting the
-    // rows by pure costs, then by row number, puts every group together with
-    // its first row at the front, which spares comparing each row with every
-    // kept row.
-    rt::Array1<int32_t> ORDER;
     rt::Array1<uint8_t> KEEP;
-    rt::allocate(ORDER, "ORDER", c);
-    rt::allocate(KEEP, "KEEP", c);
-    int32_t* order = ORDER.data.get();
-    const double* pure = sort_temp1.PURECOST.data.get();
-    for (int32_t k = 0; k < c; ++k) order[k] = k;
-    std::sort(order, order + c, [pure, n_obj](int32_t p, int32_t q) {
-        const double* a = pure + static_cast<int64_t>(p) * n_obj;
-        const double* b = pure + static_cast<int64_t>(q) * n_obj;
-        for (int32_t m = 0; m < n_obj; ++m) {
-            if (a[m] < b[m]) return true;
-            if (b[m] < a[m]) return false;
-        }
-        return p < q;
-    });
-    for (int32_t g = 0; g < c; ++g) {
-        const double* a = pure + static_cast<int64_t>(order[g]) * n_obj;
-        bool repeats = false;
-        if (g > 0) {
-            const double* b = pure + static_cast<int64_t>(order[g - 1]) * n_obj;
-            int32_t m = 0;
-            while (m < n_obj && a[m] == b[m]) ++m;
-            repeats = m == n_obj;
-        }
-        KEEP.data[order[g]] = repeats ? 0 : 1;
-    }
+    MARK_FIRST_OF_EQUALS(sort_temp1.PURECOST, c, KEEP);
     int32_t kept = 0;
     for (int32_t k = 1; k <= c; ++k) {
         if (KEEP(k) == 0) continue;
         ++kept;
         copy_row(temp2, kept, sort_temp1.ANT(k), sort_temp1.COST, sort_temp1.PURECOST, k, sort_temp1.DEC);
     }
-    rt::release(ORDER);
     rt::release(KEEP);
     return kept;
 }

@@ -80,6 +80,12 @@ void SELECT_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n);
 // there.
 void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n);
 
+// Creates KEEP with n entries: of every group of records 1..n of pure whose
+// pure costs are equal in every objective (exact comparison, -0.0 equal to
+// +0.0), KEEP is 1 for the first record and 0 for the others. A record
+// holding a NaN equals no record and is kept.
+void MARK_FIRST_OF_EQUALS(const rt::Array2<double>& pure, int32_t n, rt::Array1<uint8_t>& KEEP);
+
 // Steps the two archive filters share: the selection on ND2_PURECOST of the
 // ND2_SIZE records of NON_DOM, the copy of the non-dominated ones into
 // sort_temp1, and the removal of repeated pure costs into temp2. Creates both
