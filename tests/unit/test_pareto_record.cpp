@@ -296,6 +296,38 @@ TEST_F(ParetoRecord, FrontSelectionKeepsWhatThePairTestKeeps) {
     }
 }
 
+TEST_F(ParetoRecord, RepeatsFoundBySortingAreThoseOfComparingWithEveryKeptRecord) {
+    // Each record compared with the records kept before it, in order, against
+    // the sorted form, on sets rich in repeats, signed zeros and NaNs.
+    const double few[] = {-1.0, -0.0, 0.0, 1.0, INF, NaN};
+    std::mt19937 gen(99);
+    for (int32_t round = 0; round < 2000; ++round) {
+        const int32_t n_obj = 1 + round % 5;
+        const int32_t n = static_cast<int32_t>(gen() % 50);
+        sizes(n_obj, 0);
+        rt::allocate(NON_DOM::ND2_PURECOST, "ND2_PURECOST", n_obj, n);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t m = 1; m <= n_obj; ++m)
+                NON_DOM::ND2_PURECOST(m, i) = few[gen() % (round % 2 == 0 ? 6 : 5)];
+        std::vector<int32_t> kept;
+        std::vector<uint8_t> want(static_cast<std::size_t>(n));
+        for (int32_t i = 1; i <= n; ++i) {
+            bool repeats = false;
+            for (int32_t k : kept) {
+                int32_t m = 1;
+                while (m <= n_obj && NON_DOM::ND2_PURECOST(m, i) == NON_DOM::ND2_PURECOST(m, k)) ++m;
+                if ((repeats = m > n_obj)) break;
+            }
+            if (!repeats) kept.push_back(i);
+            want[static_cast<std::size_t>(i - 1)] = repeats ? 0 : 1;
+        }
+        rt::Array1<uint8_t> KEEP;
+        PARETO_RECORD::MARK_FIRST_OF_EQUALS(NON_DOM::ND2_PURECOST, n, KEEP);
+        ASSERT_EQ(KEEP.n, n);
+        for (int32_t i = 1; i <= n; ++i) ASSERT_EQ(KEEP(i), want[static_cast<std::size_t>(i - 1)]) << "round " << round << " record " << i;
+    }
+}
+
 TEST_F(ParetoRecord, FrontSelectionOfMoreThan5000RecordsEndsTheRun) {
     sizes(2, 0);
     rt::allocate(NON_DOM::ND2_PURECOST, "ND2_PURECOST", 2, 5001);
