@@ -47,6 +47,36 @@ void put_value_fields(std::string& line, const rt::Array2<double>& values, int32
     rt::put_fixed_fields(line, &values(1, k), 1, n_obj, VALUE_WIDTH, VALUE_DECIMALS, commas ? "," : "");
 }
 
+bool holds_nan(const double* x, int32_t n_obj) {
+    bool nan = false;
+    for (int32_t m = 0; m < n_obj; ++m) nan |= std::isnan(x[m]);
+    return nan;
+}
+
+// Equal in every objective: -0.0 equals +0.0, a NaN equals nothing; with a
+// negative count of objectives nothing is equal.
+bool same_costs(const double* a, const double* b, int32_t n_obj) {
+    int32_t m = 0;
+    while (m < n_obj && a[m] == b[m]) ++m;
+    return m == n_obj;
+}
+
+// Places the records order[0..count) in ascending lexicographic order of their
+// costs (record s at base + s * stride), equal costs in ascending record
+// order. For costs without NaN the comparison is a strict weak order, with
+// -0.0 and +0.0 alike, so every group of equal costs ends up together.
+void sort_by_costs(int32_t* order, int32_t count, const double* base, int64_t stride, int32_t n_obj) {
+    std::sort(order, order + count, [base, stride, n_obj](int32_t p, int32_t q) {
+        const double* a = base + p * stride;
+        const double* b = base + q * stride;
+        for (int32_t m = 0; m < n_obj; ++m) {
+            if (a[m] < b[m]) return true;
+            if (b[m] < a[m]) return false;
+        }
+        return p < q;
+    });
+}
+
 }  // namespace
 
 void ALLOCATE_SORT_TEMP1(ARCHIVE_ROWS& rows, int32_t n) {
@@ -258,8 +288,7 @@ void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
     const double* base = pc.data.get();
     const int64_t stride = pc.n1;
     bool any_nan = false;
-    for (int32_t s = 0; s < n && n_obj >= 1; ++s)
-        for (int32_t m = 0; m < n_obj; ++m) any_nan |= std::isnan(base[s * stride + m]);
+    for (int32_t s = 0; s < n; ++s) any_nan |= holds_nan(base + s * stride, n_obj);
     // With a NaN, dominance is no longer transitive (a NaN record dominates
     // itself, and through it records it does not dominate could be
     // dismissed), so such sets are counted pair by pair.
@@ -286,15 +315,7 @@ void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
     rt::allocate(FRONT, "FRONT", static_cast<int64_t>(n_obj) * n);
     int32_t* order = ORDER.data.get();
     for (int32_t s = 0; s < n; ++s) order[s] = s;
-    std::sort(order, order + n, [base, stride, n_obj](int32_t p, int32_t q) {
-        const double* a = base + p * stride;
-        const double* b = base + q * stride;
-        for (int32_t m = 0; m < n_obj; ++m) {
-            if (a[m] < b[m]) return true;
-            if (b[m] < a[m]) return false;
-        }
-        return p < q;
-    });
+    sort_by_costs(order, n, base, stride, n_obj);
     int32_t* np = NON_DOM::NP.data;
     double* front = FRONT.data.get();
     int32_t n_front = 0;
@@ -302,13 +323,9 @@ void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
     for (int32_t g = 0; g < n; ++g) {
         const int32_t s = order[g];
         const double* x = base + s * stride;
-        if (before != nullptr) {
-            int32_t m = 0;
-            while (m < n_obj && x[m] == before[m]) ++m;
-            if (m == n_obj) {
-                np[s] = np[order[g - 1]];
-                continue;
-            }
+        if (before != nullptr && same_costs(x, before, n_obj)) {
+            np[s] = np[order[g - 1]];
+            continue;
         }
         before = x;
         // Each record y of the front is ahead of x and differs from it, so y
@@ -349,31 +366,14 @@ void MARK_FIRST_OF_EQUALS(const rt::Array2<double>& pure, int32_t n, rt::Array1<
     int32_t* order = ORDER.data.get();
     int32_t ordered = 0;
     for (int32_t k = 0; k < n; ++k) {
-        bool nan = false;
-        for (int32_t m = 0; m < n_obj; ++m) nan |= std::isnan(base[k * stride + m]);
-        if (nan)
+        if (holds_nan(base + k * stride, n_obj))
             KEEP.data[k] = 1;
         else
             order[ordered++] = k;
     }
-    std::sort(order, order + ordered, [base, stride, n_obj](int32_t p, int32_t q) {
-        const double* a = base + p * stride;
-        const double* b = base + q * stride;
-        for (int32_t m = 0; m < n_obj; ++m) {
-            if (a[m] < b[m]) return true;
-            if (b[m] < a[m]) return false;
-        }
-        return p < q;
-    });
+    sort_by_costs(order, ordered, base, stride, n_obj);
     for (int32_t g = 0; g < ordered; ++g) {
-        bool repeats = false;
-        if (g > 0) {
-            const double* a = base + order[g] * stride;
-            const double* b = base + order[g - 1] * stride;
-            int32_t m = 0;
-            while (m < n_obj && a[m] == b[m]) ++m;
-            repeats = m == n_obj;
-        }
+        const bool repeats = g > 0 && same_costs(base + order[g] * stride, base + order[g - 1] * stride, n_obj);
         KEEP.data[order[g]] = repeats ? 0 : 1;
     }
     rt::release(ORDER);
