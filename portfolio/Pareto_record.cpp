@@ -167,11 +167,20 @@ void READ_PARETO_RECORD(rt::SeqFile& f, int32_t& id, rt::Array1<double>& cost, r
         column += VALUE_WIDTH;
     }
     column += 1;  // the blank before the decisions
-    for (int32_t d = 1; d <= n_paths; ++d) {
-        if (!rt::parse_int_field(rt::column_field(line, column, DECISION_WIDTH), dec(d)))
+    static_assert(DECISION_WIDTH == 4);
+    const int32_t within = n_paths < dec.n ? n_paths : dec.n;
+    for (int32_t d = 0; d < within; ++d) {
+        // The decisions as the filters write them, three blanks and a digit,
+        // are read here; every other field goes to the field reader.
+        const std::size_t at = static_cast<std::size_t>(column - 1);
+        if (at + DECISION_WIDTH <= line.size() && line[at] == ' ' && line[at + 1] == ' ' && line[at + 2] == ' ' &&
+            line[at + 3] >= '0' && line[at + 3] <= '9')
+            dec.data[d] = line[at + 3] - '0';
+        else if (!rt::parse_int_field(rt::column_field(line, column, DECISION_WIDTH), dec.data[d]))
             conversion_failure(f, "decision");
         column += DECISION_WIDTH + 1;  // the comma after each decision
     }
+    if (n_paths > within) (void)dec(int64_t{within} + 1);
 }
 
 bool DOMINATES(const rt::Array2<double>& pc, int32_t a, int32_t b) {

@@ -56,23 +56,21 @@ void put_int_fields(std::string& out, const int32_t* v, int64_t stride, int32_t 
     if (count <= 0) return;
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t old = out.size();
-    out.resize(old + (w + 1) * static_cast<std::size_t>(count));
+    // Every field starts as blanks, so a value needs only its digits.
+    out.resize(old + (w + 1) * static_cast<std::size_t>(count), ' ');
     char* p = out.data() + old;
     for (int32_t n = 0; n < count; ++n, v += stride, p += w + 1) {
         const int32_t x = *v;
         if (x >= 0 && x <= 9 && w >= 1) {
-            std::memset(p, ' ', w - 1);
             p[w - 1] = static_cast<char>('0' + x);
         } else {
             char buf[16];
             auto r = std::to_chars(buf, buf + sizeof buf, x);
             const std::size_t len = static_cast<std::size_t>(r.ptr - buf);
-            if (len > w) {
+            if (len > w)
                 std::memset(p, '*', w);
-            } else {
-                std::memset(p, ' ', w - len);
+            else
                 std::memcpy(p + (w - len), buf, len);
-            }
         }
         p[w] = after;
     }
@@ -101,10 +99,10 @@ void put_fixed_general(std::string& out, double v, int width, int decimals) {
 
 namespace {
 
-// The text of v, |v| < 2^50, rounded to D decimals, written backwards ending
-// at end; returns its first character.
+// The field of v, |v| < 2^50, rounded to D decimals, right-justified in the w
+// blanks at p, or w asterisks.
 template <int D>
-char* fixed_text(uint64_t bits, char* end) {
+void fixed_field(uint64_t bits, char* p, std::size_t w) {
     static_assert(D >= 0 && D <= 4);
     constexpr uint64_t SCALE = D == 0 ? 1 : D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -114,36 +112,42 @@ char* fixed_text(uint64_t bits, char* end) {
     const int s = biased == 0 ? 1074 : 1075 - biased;
     uint64_t q = 0;
     if (s < 128) {
-        const unsigned __int128 p = static_cast<unsigned __int128>(m) * SCALE;
-        q = static_cast<uint64_t>(p >> s);
-        const unsigned __int128 rest = p - (static_cast<unsigned __int128>(q) << s);
+        const unsigned __int128 product = static_cast<unsigned __int128>(m) * SCALE;
+        q = static_cast<uint64_t>(product >> s);
+        const unsigned __int128 rest = product - (static_cast<unsigned __int128>(q) << s);
         const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
         if (rest > half || (rest == half && (q & 1) != 0)) ++q;
     }
     // Otherwise m * 10^D < 2^67 is below half of 2^s: the value rounds to 0.
-    char* p = end;
     uint64_t whole = q / SCALE;
     uint32_t part = static_cast<uint32_t>(q % SCALE);
+    std::size_t len = (bits >> 63) + 1 + (D > 0 ? D + 1 : 0);
+    for (uint64_t t = whole; t >= 10; t /= 10) ++len;
+    if (len > w) {
+        std::memset(p, '*', w);
+        return;
+    }
+    char* e = p + w;
     for (int k = 0; k < D; ++k) {
-        *--p = static_cast<char>('0' + part % 10);
+        *--e = static_cast<char>('0' + part % 10);
         part /= 10;
     }
-    if (D > 0) *--p = '.';
+    if (D > 0) *--e = '.';
     do {
-        *--p = static_cast<char>('0' + whole % 10);
+        *--e = static_cast<char>('0' + whole % 10);
         whole /= 10;
     } while (whole != 0);
-    if ((bits >> 63) != 0) *--p = '-';
-    return p;
+    if ((bits >> 63) != 0) *--e = '-';
 }
 
-// Writes the field of v, width columns at p. The digits are worked out in
-// integers from the binary value: with v = m / 2^s, v * 10^d = m * 10^d / 2^s,
-// whose integer part and remainder give the rounding to nearest with ties to
-// the even digit, the general formatter's rounding. Below 2^50 and with at
-// most four decimals every product fits 128 bits and the rounded value 64;
-// everything else (NaN, the infinities, larger magnitudes, more decimals) is
-// left to the general formatter, which also fills exactly width columns.
+// Writes the field of v into the width blanks at p. The digits are worked out
+// in integers from the binary value: with v = m / 2^s, v * 10^d =
+// m * 10^d / 2^s, whose integer part and remainder give the rounding to
+// nearest with ties to the even digit, the general formatter's rounding. Below
+// 2^50 and with at most four decimals every product fits 128 bits and the
+// rounded value 64; everything else (NaN, the infinities, larger magnitudes,
+// more decimals) is left to the general formatter, which also fills exactly
+// width columns.
 void write_fixed_field(char* p, double v, int width, int decimals) {
     const std::size_t w = static_cast<std::size_t>(width);
     const uint64_t bits = std::bit_cast<uint64_t>(v);
@@ -153,22 +157,12 @@ void write_fixed_field(char* p, double v, int width, int decimals) {
         std::memcpy(p, general.data(), w);
         return;
     }
-    char buf[32];
-    char* end = buf + sizeof buf;
-    char* first;
     switch (decimals) {
-        case 0: first = fixed_text<0>(bits, end); break;
-        case 1: first = fixed_text<1>(bits, end); break;
-        case 2: first = fixed_text<2>(bits, end); break;
-        case 3: first = fixed_text<3>(bits, end); break;
-        default: first = fixed_text<4>(bits, end); break;
-    }
-    const std::size_t len = static_cast<std::size_t>(end - first);
-    if (len > w) {
-        std::memset(p, '*', w);
-    } else {
-        std::memset(p, ' ', w - len);
-        std::memcpy(p + (w - len), first, len);
+        case 0: fixed_field<0>(bits, p, w); break;
+        case 1: fixed_field<1>(bits, p, w); break;
+        case 2: fixed_field<2>(bits, p, w); break;
+        case 3: fixed_field<3>(bits, p, w); break;
+        default: fixed_field<4>(bits, p, w); break;
     }
 }
 
@@ -177,7 +171,7 @@ void write_fixed_field(char* p, double v, int width, int decimals) {
 void put_fixed(std::string& out, double v, int width, int decimals) {
     if (width < 0) return put_fixed_general(out, v, width, decimals);
     const std::size_t old = out.size();
-    out.resize(old + static_cast<std::size_t>(width));
+    out.resize(old + static_cast<std::size_t>(width), ' ');
     write_fixed_field(out.data() + old, v, width, decimals);
 }
 
@@ -187,7 +181,7 @@ void put_fixed_fields(std::string& out, const double* v, int64_t stride, int32_t
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t step = w + after.size();
     const std::size_t old = out.size();
-    out.resize(old + step * static_cast<std::size_t>(count));
+    out.resize(old + step * static_cast<std::size_t>(count), ' ');
     char* p = out.data() + old;
     for (int32_t n = 0; n < count; ++n, v += stride, p += step) {
         write_fixed_field(p, *v, width, decimals);

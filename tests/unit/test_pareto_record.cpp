@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "core/runtime/fields.h"
 #include "tests/unit/test_pareto_support.h"
 
 using pareto_test::RECORD;
@@ -115,6 +116,21 @@ TEST_F(ParetoRecord, ReadsSeveralLinesAndShortLines) {
     EXPECT_EQ(got.pure(1), 2.0);
     EXPECT_EQ(got.dec(2), 2);
     EXPECT_EQ(got.dec(3), 0);
+}
+
+TEST_F(ParetoRecord, DecisionFieldsReadAsTheFieldReaderReadsThem) {
+    sizes(1, 2);
+    const std::string head = record_line({7, {1.0}, {1.0}, {1, 1}}).substr(0, 21 + 40);
+    for (const char* field : {"   2", "   0", "  12", "  -1", " 1 2", "    ", "1   ", "0001", "   9", " 9  "}) {
+        SCOPED_TRACE(field);
+        int32_t want = -77;
+        ASSERT_TRUE(rt::parse_int_field(field, want));
+        open_for_reading(head + field + ",   2,\n");
+        read_next();
+        EXPECT_EQ(got.dec(1), want);
+        EXPECT_EQ(got.dec(2), 2);
+        rt::close_file(RUN_FILES::PARETO_STORE1);
+    }
 }
 
 TEST_F(ParetoRecord, UnreadableRecordsEndTheRun) {
