@@ -99,6 +99,32 @@ void put_fixed_general(std::string& out, double v, int width, int decimals) {
 
 namespace {
 
+constexpr uint64_t POWERS_OF_TEN[20] = {1,
+                                       10,
+                                       100,
+                                       1000,
+                                       10000,
+                                       100000,
+                                       1000000,
+                                       10000000,
+                                       100000000,
+                                       1000000000,
+                                       10000000000,
+                                       100000000000,
+                                       1000000000000,
+                                       10000000000000,
+                                       100000000000000,
+                                       1000000000000000,
+                                       10000000000000000,
+                                       100000000000000000,
+                                       1000000000000000000,
+                                       10000000000000000000u};
+
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The field of v, |v| < 2^50, rounded to D decimals, right-justified in the w
 // blanks at p, or w asterisks.
 template <int D>
@@ -121,8 +147,9 @@ void fixed_field(uint64_t bits, char* p, std::size_t w) {
     // Otherwise m * 10^D < 2^67 is below half of 2^s: the value rounds to 0.
     uint64_t whole = q / SCALE;
     uint32_t part = static_cast<uint32_t>(q % SCALE);
-    std::size_t len = (bits >> 63) + 1 + (D > 0 ? D + 1 : 0);
-    for (uint64_t t = whole; t >= 10; t /= 10) ++len;
+    std::size_t digits = 1;
+    while (digits < 20 && whole >= POWERS_OF_TEN[digits]) ++digits;
+    const std::size_t len = (bits >> 63) + digits + (D > 0 ? D + 1 : 0);
     if (len > w) {
         std::memset(p, '*', w);
         return;
@@ -133,10 +160,18 @@ void fixed_field(uint64_t bits, char* p, std::size_t w) {
         part /= 10;
     }
     if (D > 0) *--e = '.';
-    do {
-        *--e = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
+    while (whole >= 100) {
+        const uint32_t pair = static_cast<uint32_t>(whole % 100);
+        whole /= 100;
+        e -= 2;
+        std::memcpy(e, DIGIT_PAIRS + 2 * pair, 2);
+    }
+    if (whole >= 10) {
+        e -= 2;
+        std::memcpy(e, DIGIT_PAIRS + 2 * whole, 2);
+    } else {
+        *--e = static_cast<char>('0' + whole);
+    }
     if ((bits >> 63) != 0) *--e = '-';
 }
 
