@@ -327,7 +327,7 @@ void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
     sort_by_costs(order, n, base, stride, n_obj);
     int32_t* np = NON_DOM::NP.data;
     double* front = FRONT.data.get();
-    int32_t n_front = 0;
+    int32_t n_front = 0, last = 0;
     const double* before = nullptr;
     for (int32_t g = 0; g < n; ++g) {
         const int32_t s = order[g];
@@ -339,12 +339,16 @@ void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
         before = x;
         // Each record y of the front is ahead of x and differs from it, so y
         // dominates x exactly when x is nowhere lower; y(1) <= x(1) already.
+        // The record of the front that dominated the last dominated record
+        // is tried first: neighbours in the order tend to share it.
         bool dominated = false;
-        for (int32_t f = 0; f < n_front && !dominated; ++f) {
+        for (int32_t t = 0; t < n_front && !dominated; ++t) {
+            const int32_t f = t == 0 ? last : (t <= last ? t - 1 : t);
             const double* y = front + static_cast<int64_t>(f) * n_obj;
             int32_t m = 1;
             while (m < n_obj && !(x[m] < y[m])) ++m;
             dominated = m == n_obj;
+            if (dominated) last = f;
         }
         np[s] = dominated ? 1 : 0;
         if (dominated) continue;
