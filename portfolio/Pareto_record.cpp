@@ -341,13 +341,15 @@ void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
         // dominates x exactly when x is nowhere lower; y(1) <= x(1) already.
         // The record of the front that dominated the last dominated record
         // is tried first: neighbours in the order tend to share it.
-        bool dominated = false;
-        for (int32_t t = 0; t < n_front && !dominated; ++t) {
-            const int32_t f = t == 0 ? last : (t <= last ? t - 1 : t);
+        auto dominates_x = [x, front, n_obj](int32_t f) {
             const double* y = front + static_cast<int64_t>(f) * n_obj;
             int32_t m = 1;
             while (m < n_obj && !(x[m] < y[m])) ++m;
-            dominated = m == n_obj;
+            return m == n_obj;
+        };
+        bool dominated = n_front > 0 && dominates_x(last);
+        for (int32_t f = 0; f < n_front && !dominated; ++f) {
+            dominated = dominates_x(f);
             if (dominated) last = f;
         }
         np[s] = dominated ? 1 : 0;
