@@ -298,9 +298,10 @@ void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
     const int64_t stride = pc.n1;
     bool any_nan = false;
     for (int32_t s = 0; s < n; ++s) any_nan |= holds_nan(base + s * stride, n_obj);
-    // With a NaN, dominance is no longer transitive (a NaN record dominates
-    // itself, and through it records it does not dominate could be
-    // dismissed), so such sets are counted pair by pair.
+    // With a NaN, dominance is neither irreflexive nor transitive (a NaN
+    // record dominates itself, and records that it dominates need not be
+    // dominated by what dominates it), so the argument below does not hold:
+    // such sets are counted pair by pair.
     if (n_obj < 1 || any_nan) {
         SELECT_NON_DOMINATED(pc, n);
         return;
