@@ -61,6 +61,13 @@ bool same_costs(const double* a, const double* b, int32_t n_obj) {
     return m == n_obj;
 }
 
+// True when x is lower than y in none of objectives 2..n_obj.
+bool nowhere_lower(const double* x, const double* y, int32_t n_obj) {
+    int32_t m = 1;
+    while (m < n_obj && !(x[m] < y[m])) ++m;
+    return m >= n_obj;
+}
+
 // Places the records order[0..count) in ascending lexicographic order of their
 // costs (record s at base + s * stride), equal costs in ascending record
 // order. For costs without NaN the comparison is a strict weak order, with
@@ -342,15 +349,9 @@ void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
         // dominates x exactly when x is nowhere lower; y(1) <= x(1) already.
         // The record of the front that dominated the last dominated record
         // is tried first: neighbours in the order tend to share it.
-        auto dominates_x = [x, front, n_obj](int32_t f) {
-            const double* y = front + static_cast<int64_t>(f) * n_obj;
-            int32_t m = 1;
-            while (m < n_obj && !(x[m] < y[m])) ++m;
-            return m == n_obj;
-        };
-        bool dominated = n_front > 0 && dominates_x(last);
+        bool dominated = n_front > 0 && nowhere_lower(x, front + static_cast<int64_t>(last) * n_obj, n_obj);
         for (int32_t f = 0; f < n_front && !dominated; ++f) {
-            dominated = dominates_x(f);
+            dominated = nowhere_lower(x, front + static_cast<int64_t>(f) * n_obj, n_obj);
             if (dominated) last = f;
         }
         np[s] = dominated ? 1 : 0;
