@@ -73,6 +73,16 @@ void STORE_RECORD(int32_t k, int32_t id, const rt::Array1<double>& cost, const r
     for (int32_t d = 1; d <= ANT_GRAPH::N_PATHS; ++d) NON_DOM::ND2_DEC(k, d) = dec(d);
 }
 
+// Row from of the archive arrays copied into row to.
+void MOVE_RECORD(int32_t from, int32_t to) {
+    NON_DOM::ND2_ANT(to) = NON_DOM::ND2_ANT(from);
+    for (int32_t m = 1; m <= ANT_GRAPH::N_OBJ; ++m) {
+        NON_DOM::ND2_COST(m, to) = NON_DOM::ND2_COST(m, from);
+        NON_DOM::ND2_PURECOST(m, to) = NON_DOM::ND2_PURECOST(m, from);
+    }
+    for (int32_t d = 1; d <= ANT_GRAPH::N_PATHS; ++d) NON_DOM::ND2_DEC(to, d) = NON_DOM::ND2_DEC(from, d);
+}
+
 void ALLOCATE_ARCHIVE(int32_t n) {
     rt::allocate(NON_DOM::ND2_COST, "ND2_COST", ANT_GRAPH::N_OBJ, n);
     rt::allocate(NON_DOM::ND2_PURECOST, "ND2_PURECOST", ANT_GRAPH::N_OBJ, n);
@@ -128,12 +138,6 @@ int32_t COUNT_ARCHIVE_LINES() {
     return lines;
 }
 
-bool same_pure_costs(const rt::Array1<double>& pure, int32_t k) {
-    for (int32_t m = 1; m <= ANT_GRAPH::N_OBJ; ++m)
-        if (!(pure(m) == NON_DOM::ND2_PURECOST(m, k))) return false;
-    return true;
-}
-
 // The final front: every record of "pareto_store3.txt" that does not repeat
 // the pure costs of a record kept before it, filtered once more by the archive
 // filter as the final pass.
@@ -145,16 +149,22 @@ void FINAL_FRONT() {
     FINAL_RECORD buffer;
     ALLOCATE_RECORD_BUFFER(buffer);
     ALLOCATE_ARCHIVE(lines);
-    int32_t kept = 0;
     for (int32_t i = 1; i <= lines; ++i) {
         PARETO_RECORD::READ_PARETO_RECORD(PARETO_STORE3, buffer.TEMP1_ANT, buffer.TEMP1_COST, buffer.TEMP1_PURECOST,
                                           buffer.TEMP1_DEC);
-        bool repeated = false;
-        for (int32_t k = 1; k <= kept && !repeated; ++k) repeated = same_pure_costs(buffer.TEMP1_PURECOST, k);
-        if (repeated) continue;
-        ++kept;
-        STORE_RECORD(kept, buffer.TEMP1_ANT, buffer.TEMP1_COST, buffer.TEMP1_PURECOST, buffer.TEMP1_DEC);
+        STORE_RECORD(i, buffer.TEMP1_ANT, buffer.TEMP1_COST, buffer.TEMP1_PURECOST, buffer.TEMP1_DEC);
     }
+    // Every record is read before any is dropped: the comparisons cannot end
+    // the run, so only the reads can, and in the same order.
+    rt::Array1<uint8_t> KEEP;
+    PARETO_RECORD::MARK_FIRST_OF_EQUALS(NON_DOM::ND2_PURECOST, lines, KEEP);
+    int32_t kept = 0;
+    for (int32_t i = 1; i <= lines; ++i) {
+        if (KEEP(i) == 0) continue;
+        ++kept;
+        if (kept != i) MOVE_RECORD(i, kept);
+    }
+    rt::release(KEEP);
     NON_DOM::ND2_SIZE = kept;
     NON_DOM::FINAL_SORT_FLAG = 1;
     ZEMA_non_dom2::NON_DOM_SORT2();

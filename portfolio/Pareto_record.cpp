@@ -38,6 +38,52 @@ void copy_row(ARCHIVE_ROWS& to, int32_t c, int32_t id, const rt::Array2<double>&
     for (int32_t d = 1; d <= n_paths; ++d) to.DEC(c, d) = dec(i, d);
 }
 
+// Appends values(1:n_obj, k), each followed by a comma with commas. An index
+// outside the array ends the run where the first value beyond it is read.
+void put_value_fields(std::string& line, const rt::Array2<double>& values, int32_t k, int32_t n_obj, bool commas) {
+    if (n_obj < 1) return;
+    (void)values(1, k);
+    if (n_obj > values.n1) (void)values(int64_t{values.n1} + 1, k);
+    rt::put_fixed_fields(line, &values(1, k), 1, n_obj, VALUE_WIDTH, VALUE_DECIMALS, commas ? "," : "");
+}
+
+bool holds_nan(const double* x, int32_t n_obj) {
+    bool nan = false;
+    for (int32_t m = 0; m < n_obj; ++m) nan |= std::isnan(x[m]);
+    return nan;
+}
+
+// Equal in every objective: -0.0 equals +0.0, a NaN equals nothing; with a
+// negative count of objectives nothing is equal.
+bool same_costs(const double* a, const double* b, int32_t n_obj) {
+    int32_t m = 0;
+    while (m < n_obj && a[m] == b[m]) ++m;
+    return m == n_obj;
+}
+
+// True when x is lower than y in none of objectives 2..n_obj.
+bool nowhere_lower(const double* x, const double* y, int32_t n_obj) {
+    int32_t m = 1;
+    while (m < n_obj && !(x[m] < y[m])) ++m;
+    return m >= n_obj;
+}
+
+// Places the records order[0..count) in ascending lexicographic order of their
+// costs (record s at base + s * stride), equal costs in ascending record
+// order. For costs without NaN the comparison is a strict weak order, with
+// -0.0 and +0.0 alike, so every group of equal costs ends up together.
+void sort_by_costs(int32_t* order, int32_t count, const double* base, int64_t stride, int32_t n_obj) {
+    std::sort(order, order + count, [base, stride, n_obj](int32_t p, int32_t q) {
+        const double* a = base + p * stride;
+        const double* b = base + q * stride;
+        for (int32_t m = 0; m < n_obj; ++m) {
+            if (a[m] < b[m]) return true;
+            if (b[m] < a[m]) return false;
+        }
+        return p < q;
+    });
+}
+
 }  // namespace
 
 void ALLOCATE_SORT_TEMP1(ARCHIVE_ROWS& rows, int32_t n) {
@@ -68,14 +114,8 @@ void FORMAT_PARETO_RECORD(std::string& line, int32_t id, const rt::Array2<double
     const int32_t n_paths = ANT_GRAPH::N_PATHS;
     rt::put_int(line, id, ID_WIDTH);
     if (value_commas) rt::put_text(line, ",");
-    for (int32_t m = 1; m <= n_obj; ++m) {
-        rt::put_fixed(line, cost(m, k), VALUE_WIDTH, VALUE_DECIMALS);
-        if (value_commas) rt::put_text(line, ",");
-    }
-    for (int32_t m = 1; m <= n_obj; ++m) {
-        rt::put_fixed(line, pure(m, k), VALUE_WIDTH, VALUE_DECIMALS);
-        if (value_commas) rt::put_text(line, ",");
-    }
+    put_value_fields(line, cost, k, n_obj, value_commas);
+    put_value_fields(line, pure, k, n_obj, value_commas);
     rt::put_blanks(line, 1);
     if (n_paths >= 1) (void)dec(k, n_paths);
     if (n_paths >= 1) rt::put_int_fields(line, &dec(k, 1), dec.n1, n_paths, DECISION_WIDTH, ',');
@@ -134,11 +174,20 @@ void READ_PARETO_RECORD(rt::SeqFile& f, int32_t& id, rt::Array1<double>& cost, r
         column += VALUE_WIDTH;
     }
     column += 1;  // the blank before the decisions
-    for (int32_t d = 1; d <= n_paths; ++d) {
-        if (!rt::parse_int_field(rt::column_field(line, column, DECISION_WIDTH), dec(d)))
+    static_assert(DECISION_WIDTH == 4);
+    const int32_t within = n_paths < dec.n ? n_paths : dec.n;
+    for (int32_t d = 0; d < within; ++d) {
+        // The decisions as the filters write them, three blanks and a digit,
+        // are read here; every other field goes to the field reader.
+        const std::size_t at = static_cast<std::size_t>(column - 1);
+        if (at + DECISION_WIDTH <= line.size() && line[at] == ' ' && line[at + 1] == ' ' && line[at + 2] == ' ' &&
+            line[at + 3] >= '0' && line[at + 3] <= '9')
+            dec.data[d] = line[at + 3] - '0';
+        else if (!rt::parse_int_field(rt::column_field(line, column, DECISION_WIDTH), dec.data[d]))
             conversion_failure(f, "decision");
         column += DECISION_WIDTH + 1;  // the comma after each decision
     }
+    if (n_paths > within) (void)dec(int64_t{within} + 1);
 }
 
 bool DOMINATES(const rt::Array2<double>& pc, int32_t a, int32_t b) {
@@ -247,13 +296,112 @@ void SELECT_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
     DOMINATES(pc, n, n);
 }
 
+void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    if (n < 1) return;
+    (void)NON_DOM::NP(n);
+    if (n_obj >= 1) (void)pc(n_obj, n);
+    const double* base = pc.data.get();
+    const int64_t stride = pc.n1;
+    bool any_nan = false;
+    for (int32_t s = 0; s < n; ++s) any_nan |= holds_nan(base + s * stride, n_obj);
+    // With a NaN, dominance is neither irreflexive nor transitive (a NaN
+    // record dominates itself, and records that it dominates need not be
+    // dominated by what dominates it), so the argument below does not hold:
+    // such sets are counted pair by pair.
+    if (n_obj < 1 || any_nan) {
+        SELECT_NON_DOMINATED(pc, n);
+        return;
+    }
+
+    // Without NaN, dominance is a strict partial order: irreflexive,
+    // transitive, and two records with equal costs everywhere (-0.0 equal to
+    // +0.0) are dominated by the same records. A dominated record is then
+    // dominated by a non-dominated one (follow dominating records until none
+    // dominates the last: the set is finite and the order has no cycles).
+    // A record that dominates another is ahead of it in lexicographic order
+    // (no higher anywhere, lower somewhere, so lower at the first objective in
+    // which they differ). In that order, a record is therefore non-dominated
+    // exactly when no non-dominated record ahead of it dominates it, and the
+    // non-dominated records ahead of it are the front kept so far. A record
+    // equal to the one before it shares its standing and adds nothing to the
+    // front.
+    rt::Array1<int32_t> ORDER;
+    rt::Array1<double> FRONT;
+    rt::allocate(ORDER, "ORDER", n);
+    rt::allocate(FRONT, "FRONT", static_cast<int64_t>(n_obj) * n);
+    int32_t* order = ORDER.data.get();
+    for (int32_t s = 0; s < n; ++s) order[s] = s;
+    sort_by_costs(order, n, base, stride, n_obj);
+    int32_t* np = NON_DOM::NP.data;
+    double* front = FRONT.data.get();
+    int32_t n_front = 0, last = 0;
+    const double* before = nullptr;
+    for (int32_t g = 0; g < n; ++g) {
+        const int32_t s = order[g];
+        const double* x = base + s * stride;
+        if (before != nullptr && same_costs(x, before, n_obj)) {
+            np[s] = np[order[g - 1]];
+            continue;
+        }
+        before = x;
+        // Each record y of the front is ahead of x and differs from it, so y
+        // dominates x exactly when x is nowhere lower; y(1) <= x(1) already.
+        // The record of the front that dominated the last dominated record
+        // is tried first: neighbours in the order tend to share it.
+        bool dominated = n_front > 0 && nowhere_lower(x, front + static_cast<int64_t>(last) * n_obj, n_obj);
+        for (int32_t f = 0; f < n_front && !dominated; ++f) {
+            dominated = nowhere_lower(x, front + static_cast<int64_t>(f) * n_obj, n_obj);
+            if (dominated) last = f;
+        }
+        np[s] = dominated ? 1 : 0;
+        if (dominated) continue;
+        for (int32_t m = 0; m < n_obj; ++m) front[static_cast<int64_t>(n_front) * n_obj + m] = x[m];
+        ++n_front;
+    }
+    rt::release(ORDER);
+    rt::release(FRONT);
+    DOMINATES(pc, n, n);
+}
+
+void MARK_FIRST_OF_EQUALS(const rt::Array2<double>& pure, int32_t n, rt::Array1<uint8_t>& KEEP) {
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    rt::allocate(KEEP, "KEEP", n);
+    if (n < 1) return;
+    if (n_obj >= 1) (void)pure(n_obj, n);
+    const double* base = pure.data.get();
+    const int64_t stride = pure.n1;
+    // Without NaN, equality in every objective is an equivalence, so a row
+    // repeats a row kept before it exactly when it repeats any row before it,
+    // which makes the first row of each group the one that stays. Sorting the
+    // rows by pure costs, then by row number, puts every group together with
+    // its first row at the front, which spares comparing each row with every
+    // kept row. A row holding a NaN equals no row: it stays and is left out of
+    // the sort.
+    rt::Array1<int32_t> ORDER;
+    rt::allocate(ORDER, "ORDER", n);
+    int32_t* order = ORDER.data.get();
+    int32_t ordered = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        if (holds_nan(base + k * stride, n_obj))
+            KEEP.data[k] = 1;
+        else
+            order[ordered++] = k;
+    }
+    sort_by_costs(order, ordered, base, stride, n_obj);
+    for (int32_t g = 0; g < ordered; ++g) {
+        const bool repeats = g > 0 && same_costs(base + order[g] * stride, base + order[g - 1] * stride, n_obj);
+        KEEP.data[order[g]] = repeats ? 0 : 1;
+    }
+    rt::release(ORDER);
+}
+
 int32_t FILTER_ARCHIVE(ARCHIVE_ROWS& sort_temp1, ARCHIVE_ROWS& temp2) {
     const int32_t n = NON_DOM::ND2_SIZE;
-    const int32_t n_obj = ANT_GRAPH::N_OBJ;
     ALLOCATE_SORT_TEMP1(sort_temp1, n);
     ALLOCATE_TEMP2(temp2, n);
 
-    SELECT_NON_DOMINATED(NON_DOM::ND2_PURECOST, n);
+    MARK_NON_DOMINATED(NON_DOM::ND2_PURECOST, n);
     int32_t c = 0;
     for (int32_t i = 1; i <= n; ++i) {
         if (NON_DOM::NP(i) != 0) continue;
@@ -261,47 +409,14 @@ int32_t FILTER_ARCHIVE(ARCHIVE_ROWS& sort_temp1, ARCHIVE_ROWS& temp2) {
         copy_row(sort_temp1, c, NON_DOM::ND2_ANT(i), NON_DOM::ND2_COST, NON_DOM::ND2_PURECOST, i, NON_DOM::ND2_DEC);
     }
 
-    // Of every group of rows with equal pure costs the first survives; the
-    // comparison is exact, so -0.0 equals +0.0. A non-dominated row holds no
-    // NaN (it would dominate itself), so equality here is transitive and a row
-    // repeats a kept row exactly when it repeats any earlier row. Sorting the
-    // rows by pure costs, then by row number, puts every group together with
-    // its first row at the front, which spares comparing each row with every
-    // kept row.
-    rt::Array1<int32_t> ORDER;
     rt::Array1<uint8_t> KEEP;
-    rt::allocate(ORDER, "ORDER", c);
-    rt::allocate(KEEP, "KEEP", c);
-    int32_t* order = ORDER.data.get();
-    const double* pure = sort_temp1.PURECOST.data.get();
-    for (int32_t k = 0; k < c; ++k) order[k] = k;
-    std::sort(order, order + c, [pure, n_obj](int32_t p, int32_t q) {
-        const double* a = pure + static_cast<int64_t>(p) * n_obj;
-        const double* b = pure + static_cast<int64_t>(q) * n_obj;
-        for (int32_t m = 0; m < n_obj; ++m) {
-            if (a[m] < b[m]) return true;
-            if (b[m] < a[m]) return false;
-        }
-        return p < q;
-    });
-    for (int32_t g = 0; g < c; ++g) {
-        const double* a = pure + static_cast<int64_t>(order[g]) * n_obj;
-        bool repeats = false;
-        if (g > 0) {
-            const double* b = pure + static_cast<int64_t>(order[g - 1]) * n_obj;
-            int32_t m = 0;
-            while (m < n_obj && a[m] == b[m]) ++m;
-            repeats = m == n_obj;
-        }
-        KEEP.data[order[g]] = repeats ? 0 : 1;
-    }
+    MARK_FIRST_OF_EQUALS(sort_temp1.PURECOST, c, KEEP);
     int32_t kept = 0;
     for (int32_t k = 1; k <= c; ++k) {
         if (KEEP(k) == 0) continue;
         ++kept;
         copy_row(temp2, kept, sort_temp1.ANT(k), sort_temp1.COST, sort_temp1.PURECOST, k, sort_temp1.DEC);
     }
-    rt::release(ORDER);
     rt::release(KEEP);
     return kept;
 }

@@ -73,6 +73,19 @@ bool DOMINATES(const rt::Array2<double>& pc, int32_t a, int32_t b);
 // the run with 408 before anything is counted.
 void SELECT_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n);
 
+// The same selection as the filters need it: NP(i) becomes 0 for exactly the
+// records of 1..n that no record dominates and positive for the others (the
+// full count only where records hold a NaN), without testing every pair. The
+// run ends as there for more than 5000 records, and the counters are left as
+// there.
+void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n);
+
+// Creates KEEP with n entries: of every group of records 1..n of pure whose
+// pure costs are equal in every objective (exact comparison, -0.0 equal to
+// +0.0), KEEP is 1 for the first record and 0 for the others. A record
+// holding a NaN equals no record and is kept.
+void MARK_FIRST_OF_EQUALS(const rt::Array2<double>& pure, int32_t n, rt::Array1<uint8_t>& KEEP);
+
 // Steps the two archive filters share: the selection on ND2_PURECOST of the
 // ND2_SIZE records of NON_DOM, the copy of the non-dominated ones into
 // sort_temp1, and the removal of repeated pure costs into temp2. Creates both

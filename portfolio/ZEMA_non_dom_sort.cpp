@@ -24,7 +24,7 @@ void NON_DOM_SORT() {
         const ANT_RECORD& ant = ANT_COLONY::ANT(i);
         for (int32_t m = 1; m <= n_obj; ++m) ANT_PC(m, i) = ant.PC(m);
     }
-    PARETO_RECORD::SELECT_NON_DOMINATED(ANT_PC, n_ants);
+    PARETO_RECORD::MARK_NON_DOMINATED(ANT_PC, n_ants);
 
     // The identifier is an int32 product and wraps as one.
     const int32_t id = static_cast<int32_t>(static_cast<uint32_t>(

@@ -21,6 +21,16 @@ void put_int_fields(std::string& out, const int32_t* v, int64_t stride, int32_t 
 // "Infinity" and "-Infinity". Too wide: width asterisks.
 void put_fixed(std::string& out, double v, int width, int decimals);
 
+// Appends count such fields of the values read at v, v + stride, ..., each
+// followed by the text after (none when it is empty).
+void put_fixed_fields(std::string& out, const double* v, int64_t stride, int32_t count, int width, int decimals,
+                      std::string_view after);
+
+// The same field through the library's general formatter. put_fixed gives the
+// same characters for every value and hands to this form the values its
+// integer rounding does not cover.
+void put_fixed_general(std::string& out, double v, int width, int decimals);
+
 // Appends text unchanged.
 inline void put_text(std::string& out, std::string_view text) { out.append(text); }
 
@@ -37,5 +47,10 @@ bool parse_int_field(std::string_view field, int32_t& v);
 
 // Reads a real field the same way; accepts NaN, Inf and Infinity in any case.
 bool parse_real_field(std::string_view field, double& v);
+
+// The same reader through the general conversion; parse_real_field gives the
+// same result for every field and hands to this form the fields its exact
+// short form does not cover.
+bool parse_real_field_general(std::string_view field, double& v);
 
 }  // namespace rt

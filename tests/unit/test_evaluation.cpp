@@ -117,4 +117,43 @@ TEST_F(Evaluation, TakenDecisionPointBeyondTheTable) {
         ::testing::ExitedWithCode(408 & 0xFF), "PROJECT_COSTS");
 }
 
+// Arrays shorter than the sums need: the run ends at the first index outside
+// its array, in the order in which the sums and then the line reach them.
+TEST_F(Evaluation, ShortArraysEndTheRunAtTheFirstIndexReached) {
+    struct CASE {
+        const char* what;
+        int32_t cost_n, pc_n, decision_n, costs_objectives;
+        std::vector<int32_t> decisions;
+        const char* message;
+    };
+    const std::vector<CASE> cases = {
+        {"COST", 1, 2, 2, 2, {2, 2}, "index 2 is outside the bounds 1:1 of COST"},
+        {"PC in the sums", 2, 1, 2, 2, {1, 2}, "index 2 is outside the bounds 1:1 of PC"},
+        {"PC in the line", 2, 1, 0, 2, {}, "index 2 is outside the bounds 1:1 of PC"},
+        {"DECISION", 2, 2, 1, 2, {1, 1}, "index 2 is outside the bounds 1:1 of DECISION"},
+        {"costs of a taken project", 2, 2, 2, 1, {1, 2}, "index 2 is outside the bounds 1:1 of PROJECT_COSTS"},
+        {"the costs before PC", 2, 1, 2, 1, {2, 2}, "index 2 is outside the bounds 1:1 of PROJECT_COSTS"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_up({{1.0f, 2.0f}, {3.0f, 4.0f}}, c.decisions, 2);
+        ANT_RECORD& ant = ANT_COLONY::ANT(1);
+        rt::allocate(ant.COST, "COST", c.cost_n);
+        rt::allocate(ant.PC, "PC", c.pc_n);
+        const std::vector<int32_t> decisions = c.decisions;
+        rt::allocate(ant.DECISION, "DECISION", c.decision_n);
+        for (int32_t i = 1; i <= c.decision_n; ++i) ant.DECISION(i) = decisions[static_cast<std::size_t>(i - 1)];
+        ANT_GRAPH::N_PATHS = static_cast<int32_t>(decisions.size());
+        rt::allocate(P::PROJECT_COSTS, "PROJECT_COSTS", c.costs_objectives, 2);
+        int32_t K = 1;
+        EXPECT_EXIT(
+            {
+                ZEMA_evaluation::EVALUATION(K);
+                rt::finish(0);
+            },
+            ::testing::ExitedWithCode(408 & 0xFF), c.message);
+        rt::close_file(RUN_FILES::SOLUTION_STORAGE);
+    }
+}
+
 }  // namespace

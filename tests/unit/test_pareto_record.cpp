@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "core/runtime/fields.h"
 #include "tests/unit/test_pareto_support.h"
 
 using pareto_test::RECORD;
@@ -115,6 +116,21 @@ TEST_F(ParetoRecord, ReadsSeveralLinesAndShortLines) {
     EXPECT_EQ(got.pure(1), 2.0);
     EXPECT_EQ(got.dec(2), 2);
     EXPECT_EQ(got.dec(3), 0);
+}
+
+TEST_F(ParetoRecord, DecisionFieldsReadAsTheFieldReaderReadsThem) {
+    sizes(1, 2);
+    const std::string head = record_line({7, {1.0}, {1.0}, {1, 1}}).substr(0, 21 + 40);
+    for (const char* field : {"   2", "   0", "  12", "  -1", " 1 2", "    ", "1   ", "0001", "   9", " 9  "}) {
+        SCOPED_TRACE(field);
+        int32_t want = -77;
+        ASSERT_TRUE(rt::parse_int_field(field, want));
+        open_for_reading(head + field + ",   2,\n");
+        read_next();
+        EXPECT_EQ(got.dec(1), want);
+        EXPECT_EQ(got.dec(2), 2);
+        rt::close_file(RUN_FILES::PARETO_STORE1);
+    }
 }
 
 TEST_F(ParetoRecord, UnreadableRecordsEndTheRun) {
@@ -246,6 +262,93 @@ TEST_F(ParetoRecord, SelectionAgreesWithThePairTestOnTiesAndNaNs) {
             ASSERT_EQ(NON_DOM::NP(i), want) << "round " << round << " record " << i;
         }
     }
+}
+
+TEST_F(ParetoRecord, FrontSelectionKeepsWhatThePairTestKeeps) {
+    // The filters' selection against the test of every pair, on sets rich in
+    // ties, repeated vectors, signed zeros, infinities and NaNs, and on sets of
+    // many distinct values; the counters must end as the pair test leaves them.
+    const double few[] = {-1.0, -0.0, 0.0, 1.0, 2.0, INF, -INF, NaN};
+    std::mt19937_64 gen(2026);
+    std::uniform_real_distribution<double> wide(-1000.0, 1000.0);
+    for (int32_t round = 0; round < 3000; ++round) {
+        const int32_t n_obj = 1 + round % 10;
+        const int32_t n = round % 50 == 0 ? 1 + static_cast<int32_t>(gen() % 1200)
+                                          : 1 + static_cast<int32_t>(gen() % 60);
+        const int32_t kind = round % 5;  // 0: few values; 1: with NaN; 2: wide; 3: repeats of wide; 4: spread of one
+        sizes(n_obj, 0);
+        rt::allocate(NON_DOM::ND2_PURECOST, "ND2_PURECOST", n_obj, n);
+        for (int32_t i = 1; i <= n; ++i) {
+            for (int32_t m = 1; m <= n_obj; ++m) {
+                double v = 0;
+                if (kind == 0) v = few[gen() % 7];
+                if (kind == 1) v = few[gen() % 8];
+                if (kind == 2) v = wide(gen);
+                if (kind == 3) v = i > 1 && gen() % 3 == 0 ? NON_DOM::ND2_PURECOST(m, 1 + gen() % (i - 1)) : wide(gen);
+                if (kind == 4) v = m == 1 ? static_cast<double>(i) : -static_cast<double>(i) + static_cast<double>(gen() % 3);
+                NON_DOM::ND2_PURECOST(m, i) = v;
+            }
+            if (kind == 3 && i > 1 && gen() % 4 == 0)  // an exact copy, zeros of either sign
+                for (int32_t m = 1; m <= n_obj; ++m) {
+                    const double w = NON_DOM::ND2_PURECOST(m, i - 1);
+                    NON_DOM::ND2_PURECOST(m, i) = w == 0.0 ? -w : w;
+                }
+        }
+        std::vector<bool> kept(static_cast<std::size_t>(n));
+        for (int32_t i = 1; i <= n; ++i) {
+            bool dominated = false;
+            for (int32_t j = 1; j <= n && !dominated; ++j) dominated = PARETO_RECORD::DOMINATES(NON_DOM::ND2_PURECOST, i, j);
+            kept[static_cast<std::size_t>(i - 1)] = !dominated;
+        }
+        PARETO_RECORD::DOMINATES(NON_DOM::ND2_PURECOST, n, n);
+        const int32_t better = NON_DOM::COUNT_BETTER, equal = NON_DOM::COUNT_EQUAL;
+        NON_DOM::COUNT_BETTER = NON_DOM::COUNT_EQUAL = -1;
+        PARETO_RECORD::MARK_NON_DOMINATED(NON_DOM::ND2_PURECOST, n);
+        for (int32_t i = 1; i <= n; ++i)
+            ASSERT_EQ(NON_DOM::NP(i) == 0, kept[static_cast<std::size_t>(i - 1)])
+                << "round " << round << " record " << i << " of " << n;
+        ASSERT_EQ(NON_DOM::COUNT_BETTER, better);
+        ASSERT_EQ(NON_DOM::COUNT_EQUAL, equal);
+    }
+}
+
+TEST_F(ParetoRecord, RepeatsFoundBySortingAreThoseOfComparingWithEveryKeptRecord) {
+    // Each record compared with the records kept before it, in order, against
+    // the sorted form, on sets rich in repeats, signed zeros and NaNs.
+    const double few[] = {-1.0, -0.0, 0.0, 1.0, INF, NaN};
+    std::mt19937 gen(99);
+    for (int32_t round = 0; round < 2000; ++round) {
+        const int32_t n_obj = 1 + round % 5;
+        const int32_t n = static_cast<int32_t>(gen() % 50);
+        sizes(n_obj, 0);
+        rt::allocate(NON_DOM::ND2_PURECOST, "ND2_PURECOST", n_obj, n);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t m = 1; m <= n_obj; ++m)
+                NON_DOM::ND2_PURECOST(m, i) = few[gen() % (round % 2 == 0 ? 6 : 5)];
+        std::vector<int32_t> kept;
+        std::vector<uint8_t> want(static_cast<std::size_t>(n));
+        for (int32_t i = 1; i <= n; ++i) {
+            bool repeats = false;
+            for (int32_t k : kept) {
+                int32_t m = 1;
+                while (m <= n_obj && NON_DOM::ND2_PURECOST(m, i) == NON_DOM::ND2_PURECOST(m, k)) ++m;
+                if ((repeats = m > n_obj)) break;
+            }
+            if (!repeats) kept.push_back(i);
+            want[static_cast<std::size_t>(i - 1)] = repeats ? 0 : 1;
+        }
+        rt::Array1<uint8_t> KEEP;
+        PARETO_RECORD::MARK_FIRST_OF_EQUALS(NON_DOM::ND2_PURECOST, n, KEEP);
+        ASSERT_EQ(KEEP.n, n);
+        for (int32_t i = 1; i <= n; ++i) ASSERT_EQ(KEEP(i), want[static_cast<std::size_t>(i - 1)]) << "round " << round << " record " << i;
+    }
+}
+
+TEST_F(ParetoRecord, FrontSelectionOfMoreThan5000RecordsEndsTheRun) {
+    sizes(2, 0);
+    rt::allocate(NON_DOM::ND2_PURECOST, "ND2_PURECOST", 2, 5001);
+    EXPECT_EXIT(PARETO_RECORD::MARK_NON_DOMINATED(NON_DOM::ND2_PURECOST, 5001), ::testing::ExitedWithCode(408 & 0xFF),
+                "index 5001 is outside the bounds 1:5000 of NP");
 }
 
 TEST_F(ParetoRecord, SelectionOfMoreThan5000RecordsEndsTheRun) {

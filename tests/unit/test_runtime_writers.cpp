@@ -1,7 +1,9 @@
 // Output layouts: free-form fields and records, fixed-layout fields and their
 // readers.
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -227,6 +229,104 @@ TEST(RuntimeWriters, FixedFieldsReadBackAsWritten) {
         ASSERT_TRUE(rt::parse_real_field(s, back)) << s;
         EXPECT_EQ(back, std::stod(s)) << s;
     }
+}
+
+TEST(RuntimeWriters, FixedFieldsMatchTheGeneralFormatterBitForBit) {
+    // Random bit patterns, magnitudes around every power of two the integer
+    // rounding covers and beyond it, exact ties (odd multiples of 2^-(d+1)),
+    // thousandths, neighbours of powers of ten, and the special values, over
+    // the widths and decimals in use and a few more.
+    std::mt19937_64 gen(20261221);
+    const int widths[] = {20, 12, 10, 5, 2, 1, 0, 30};
+    auto check = [](double v, int width, int decimals) {
+        std::string fast = "|", general = "|";
+        rt::put_fixed(fast, v, width, decimals);
+        rt::put_fixed_general(general, v, width, decimals);
+        ASSERT_EQ(fast, general) << std::hexfloat << v << " width " << width << " decimals " << decimals;
+    };
+    for (int32_t i = 0; i < 400000; ++i) {
+        double v = 0;
+        switch (i % 6) {
+            case 0: v = std::bit_cast<double>(gen()); break;
+            case 1: v = std::ldexp(1.0 + static_cast<double>(gen() >> 12) * 0x1p-52, static_cast<int>(gen() % 140) - 80); break;
+            case 2: v = static_cast<double>(static_cast<int64_t>(gen() % 4000000001) - 2000000000) / 1000.0; break;
+            case 3: {
+                const int d = static_cast<int>(gen() % 5);
+                v = std::ldexp(static_cast<double>((gen() >> (11 + gen() % 50)) | 1), -(d + 1));
+                break;
+            }
+            case 4: {
+                v = std::pow(10.0, static_cast<double>(gen() % 22) - 4.0);
+                for (int32_t k = static_cast<int32_t>(gen() % 4); k > 0; --k) v = std::nextafter(v, gen() % 2 ? 0.0 : HUGE_VAL);
+                break;
+            }
+            default: v = std::ldexp(static_cast<double>(gen() % 2000001), -static_cast<int>(gen() % 64)); break;
+        }
+        if (gen() % 2) v = -v;
+        check(v, widths[gen() % 8], static_cast<int>(gen() % 6));
+        if (HasFatalFailure()) return;
+    }
+    const double special[] = {0.0,  -0.0,  std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL, 5e-324, -5e-324, 2.2250738585072014e-308,
+                              0x1p50, std::nextafter(0x1p50, 0.0), -0x1p50, 1e15, -1e15, 1e16, -1e16, 9999999999999998.0,
+                              -999999999999999.0, 0.0005, -0.0005, 0.0625, -0.0625, 0.9995, 0.99949999999999994, 1e300};
+    for (double v : special)
+        for (int width : widths)
+            for (int decimals = 0; decimals <= 6; ++decimals) check(v, width, decimals);
+}
+
+TEST(RuntimeWriters, FixedFieldGroupsAreTheFieldsInARow) {
+    const double v[] = {12.5, -0.0, std::nan(""), 1e16, -20.25, 0.0625};
+    for (const char* after : {",", ""}) {
+        std::string one = "x", group = "x";
+        for (double x : {v[0], v[2], v[4]}) {
+            rt::put_fixed(one, x, 20, 3);
+            rt::put_text(one, after);
+        }
+        rt::put_fixed_fields(group, v, 2, 3, 20, 3, after);
+        EXPECT_EQ(group, one);
+    }
+    std::string all;
+    rt::put_fixed_fields(all, v, 1, 6, 8, 2, ";");
+    EXPECT_EQ(all, "   12.50;   -0.00;     NaN;********;  -20.25;    0.06;");
+}
+
+TEST(RuntimeWriters, RealFieldsReadAsTheGeneralReaderReadsThem) {
+    // Fields as the record writer leaves them, and strings of the characters
+    // a real field can hold, read by both forms: the same success and the
+    // same bits.
+    std::mt19937_64 gen(77);
+    const char alphabet[] = "0123456789 .-+eEdD\t";
+    auto check = [](const std::string& field) {
+        double fast = 7.0, general = 7.0;
+        const bool ok_fast = rt::parse_real_field(field, fast);
+        const bool ok_general = rt::parse_real_field_general(field, general);
+        ASSERT_EQ(ok_fast, ok_general) << "[" << field << "]";
+        if (ok_fast && !(std::isnan(fast) && std::isnan(general))) {
+            ASSERT_EQ(std::bit_cast<uint64_t>(fast), std::bit_cast<uint64_t>(general)) << "[" << field << "]";
+        }
+    };
+    for (int32_t i = 0; i < 200000; ++i) {
+        std::string field;
+        if (i % 3 == 0) {
+            double v = i % 2 ? std::bit_cast<double>(gen())
+                             : static_cast<double>(static_cast<int64_t>(gen() % 2000000000000000001) - 1000000000000000) / 1000.0;
+            rt::put_fixed(field, v, 20, static_cast<int>(gen() % 5));
+        } else if (i % 3 == 1) {
+            for (int32_t k = static_cast<int32_t>(gen() % 22); k > 0; --k) field += alphabet[gen() % (sizeof alphabet - 1)];
+        } else {
+            field.assign(gen() % 5, ' ');
+            if (gen() % 3 == 0) field += gen() % 2 ? '-' : '+';
+            for (int32_t k = static_cast<int32_t>(gen() % 18); k > 0; --k) field += static_cast<char>('0' + gen() % 10);
+            if (gen() % 4 != 0) field += '.';
+            for (int32_t k = static_cast<int32_t>(gen() % 8); k > 0; --k) field += static_cast<char>('0' + gen() % 10);
+            field.append(gen() % 4, ' ');
+        }
+        check(field);
+        if (HasFatalFailure()) return;
+    }
+    for (const char* field : {"-0.000", "0.000", "   -0", "+0.", "  .5", "5.", "-.", ".", " - 1", "1e5", "999999999999999",
+                              "9999999999999999", "0.000000000000001", "123456789012345.6", "99999999999999999999"})
+        check(field);
 }
 
 }  // namespace
