@@ -26,7 +26,10 @@ template <class T>
 std::unique_ptr<T[]> allocate_elements(const char* name, int64_t count) {
     if (count <= 0) return nullptr;
     if (count > MAX_ARRAY_BYTES) fail_memory(name, "the array would need more than 2 GiB");
+    // The new-handler names the array when the allocation cannot be made.
+    ARRAY_BEING_ALLOCATED = name;
     T* p = new (std::nothrow) T[static_cast<std::size_t>(count)]();
+    ARRAY_BEING_ALLOCATED = nullptr;
     if (p == nullptr) fail_memory(name, "the allocation failed");
     return std::unique_ptr<T[]>(p);
 }
