@@ -105,6 +105,10 @@ signal_when() { echo "$*" > .signal; }
 # under AddressSanitizer, whose shadow memory needs more address space than
 # any of the limits.
 memory_sweep() { echo "$*" > .memory_sweep; }
+# Standard output a terminal (a pseudo-terminal of script(1)); the console
+# is compared with the line ends the terminal gave it turned back. Runs only
+# with standard input at its end.
+console_on_terminal() { touch .console_on_terminal; }
 
 # ---- the unspoilt runs -------------------------------------------------------
 declare -A base_out
@@ -266,8 +270,13 @@ run_row() {
     (cd "$scratch" && eval "$mutation") || { fail_row "mutation failed"; return; }
   fi
   if [ -e "$scratch/.memory_sweep" ]; then memory_sweep_row; return 0; fi
-  # A pause that the signal is to end needs standard input that never ends.
+  # A pause that the signal is to end needs standard input that never ends;
+  # a terminal needs standard input to pass on.
   if [ "$mode" = closed ] && [ -e "$scratch/.signal" ] && grep -q " pause" "$scratch/.signal"; then return 0; fi
+  if [ "$mode" = closed ] && [ -e "$scratch/.console_on_terminal" ]; then return 0; fi
+  if [ -e "$scratch/.console_on_terminal" ] && ! command -v script >/dev/null; then
+    echo "note: $row_name skipped, no script(1) to give the run a terminal"; skipped=1; return
+  fi
   local runner=()
   if [ -e "$scratch/.as_other_user" ]; then
     if [ "$(id -u)" = 0 ]; then
@@ -295,10 +304,12 @@ run_row() {
       cp "$program" .program && chmod 755 .program && program=./.program
     fi
     if [ -e .signal ]; then signalled_run "$program"; exit; fi
+    [ -e .console_on_terminal ] && exec timeout 120 script -qec "$program" /dev/null
     exec "${runner[@]}" timeout 120 "$program"
   )
   local got=$?
   touch "$scratch/.stdout"
+  [ -e "$scratch/.console_on_terminal" ] && sed -i 's/\r$//' "$scratch/.stdout"
   # With the error stream closed the diagnostic has nowhere to go.
   local quiet=0
   [ -e "$scratch/.close_stderr" ] && quiet=1
