@@ -19,6 +19,7 @@ void put(FixedText& t, std::string_view s) {
     // One byte stays free for the line end of a diagnostic cut short.
     const std::size_t room = FixedText::CAPACITY - 1 - t.size;
     const std::size_t n = s.size() < room ? s.size() : room;
+    if (n == 0) return;
     std::memcpy(t.data + t.size, s.data(), n);
     t.size += n;
 }
