@@ -59,7 +59,7 @@ extern const char* ARRAY_BEING_ALLOCATED;
 
 // Ends the run stopped by a signal: every file flushed, one diagnostic naming
 // the signal, exit status 128 + its number.
-[[noreturn]] void stop_for_signal(int signal);
+[[noreturn, gnu::cold]] void stop_for_signal(int signal);
 
 // Normal end of the run: flushes and closes every open file and the console
 // and exits with the given status; a write that fails then makes it 38 (the

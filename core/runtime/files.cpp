@@ -92,7 +92,7 @@ void cut_to_whole_lines(SeqFile& f, std::size_t done) {
 // A failed write ends the run with error 38; the file is taken out of the open
 // set first so that the end of the run does not try it again. A failed console
 // write is only noted (CONSOLE).
-void write_failed(SeqFile& f, std::size_t done, int error) {
+[[gnu::cold, gnu::noinline]] void write_failed(SeqFile& f, std::size_t done, int error) {
     if (f.is_console) {
         f.wbuf.clear();
         if (f.write_error == 0) f.write_error = error;
