@@ -13,7 +13,8 @@
 #   program   17 (QUORVIX_v1.7) or 16 (QUORVIX_v1.6)
 #   base      the input set: small (tests/e2e/cases/v17_small_run),
 #             forced (v17_forced_take_all: every step forced to take),
-#             seeded (example_stormwater_seeded)
+#             seeded (example_stormwater_seeded),
+#             stormwater (example_stormwater)
 #   mutation  shell code run in the scratch directory before the run (helpers
 #             below: setline, dropline, droplast, genlines, ...); "-" for none
 #   status    the exit status the run must end with (408 is seen as 152)
@@ -38,7 +39,8 @@
 #               sameants        "solution_storage.txt" and "constraint_record.txt"
 #                               hold the same ants (one line and two lines each)
 # Rows about the run's surroundings rather than its inputs use the markers
-# console_to_dead_pipe, file_size_limit, signal_when and memory_sweep (below).
+# console_to_dead_pipe, file_size_limit, signal_when, memory_sweep and
+# console_on_terminal (below).
 # A run that a signal ends, that times out, or that fails without a
 # diagnostic fails its row. Every row also runs once more with standard input
 # closed instead of at its end, and must end the same way.
@@ -251,6 +253,7 @@ memory_sweep_row() {
       ran_out=$((ran_out + 1))
       grep -q "^QUORVIX: error $status: " "$scratch/.stderr" || fail_row "ulimit -v $limit: no diagnostic 'QUORVIX: error $status:'"
       [ "$error" = - ] || grep -qF -- "$error" "$scratch/.stderr" || fail_row "ulimit -v $limit: error stream lacks: $error"
+      grep -l "QUORVIX: error" "$scratch"/* 2>/dev/null | grep -q . && fail_row "ulimit -v $limit: a diagnostic was written into a file"
       run_checks
     else
       fail_row "ulimit -v $limit: exit status $got, expected 0 or $status ($(head -c 200 "$scratch/.stderr"))"
