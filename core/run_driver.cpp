@@ -14,6 +14,7 @@
 #include "core/modules.h"
 #include "core/runtime/fields.h"
 #include "core/runtime/freeform.h"
+#include "core/runtime/signals.h"
 #include "portfolio/Pareto_record.h"
 #include "portfolio/RUDI_Portfolio_Problem.h"
 #include "portfolio/RUDI_Portfolio_common.h"
@@ -336,10 +337,17 @@ void RUN_ITERATIONS(bool with_banner) {
         ++RUN_COUNTERS::NUM_ITERATIONS;
         if (with_banner) ITERATION_BANNER(iteration);
         const int32_t n_ants = ACO_PROGRAM_CONTROL::N_ANTS;
-        for (int32_t J = 1; J <= n_ants; ++J) BUILD_ANT(J, iteration);
+        // A stop signal ends the run between two ants, when both logs hold
+        // the same ants.
+        for (int32_t J = 1; J <= n_ants; ++J) {
+            rt::stop_if_signalled();
+            BUILD_ANT(J, iteration);
+        }
         ZEMA_non_dom_sort::NON_DOM_SORT();
         ZEMA_global_update::GLOBAL_UPDATE();
         if (ITERATIONS_SINCE_ARCHIVE == ACO_PROGRAM_CONTROL::ARCHIVE_INTERVAL) ARCHIVE_PASS();
+        // A console log written to a file or a pipe keeps up with the iterations.
+        rt::flush_file(rt::CONSOLE);
     }
 }
 

@@ -2,6 +2,8 @@
 // an index beyond a fixed capacity or an extent set during the run ends the run
 // with error 408 instead of touching memory outside the array. Extents below 1
 // give an empty array; an array of more than 2 GiB is never allocated (error 41).
+// The accessors are always inlined: the run driver inlines the whole run into
+// one routine, where an accessor left as a call costs more than its check.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +28,10 @@ template <class T>
 std::unique_ptr<T[]> allocate_elements(const char* name, int64_t count) {
     if (count <= 0) return nullptr;
     if (count > MAX_ARRAY_BYTES) fail_memory(name, "the array would need more than 2 GiB");
+    // The new-handler names the array when the allocation cannot be made.
+    ARRAY_BEING_ALLOCATED = name;
     T* p = new (std::nothrow) T[static_cast<std::size_t>(count)]();
+    ARRAY_BEING_ALLOCATED = nullptr;
     if (p == nullptr) fail_memory(name, "the allocation failed");
     return std::unique_ptr<T[]>(p);
 }
@@ -42,11 +47,11 @@ struct Array1 {
     bool allocated = false;
     const char* name = "array";
 
-    T& operator()(int64_t i) {
+    [[gnu::always_inline]] T& operator()(int64_t i) {
         if (__builtin_expect(i < 1 || i > n, 0)) fail_index(name, i, 1, n);
         return data[i - 1];
     }
-    const T& operator()(int64_t i) const {
+    [[gnu::always_inline]] const T& operator()(int64_t i) const {
         if (__builtin_expect(i < 1 || i > n, 0)) fail_index(name, i, 1, n);
         return data[i - 1];
     }
@@ -61,12 +66,12 @@ struct Array2 {
     bool allocated = false;
     const char* name = "array";
 
-    T& operator()(int64_t i, int64_t j) {
+    [[gnu::always_inline]] T& operator()(int64_t i, int64_t j) {
         if (__builtin_expect(i < 1 || i > n1, 0)) fail_index(name, i, 1, n1);
         if (__builtin_expect(j < 1 || j > n2, 0)) fail_index(name, j, 1, n2);
         return data[(i - 1) + (j - 1) * static_cast<int64_t>(n1)];
     }
-    const T& operator()(int64_t i, int64_t j) const {
+    [[gnu::always_inline]] const T& operator()(int64_t i, int64_t j) const {
         if (__builtin_expect(i < 1 || i > n1, 0)) fail_index(name, i, 1, n1);
         if (__builtin_expect(j < 1 || j > n2, 0)) fail_index(name, j, 1, n2);
         return data[(i - 1) + (j - 1) * static_cast<int64_t>(n1)];
@@ -80,13 +85,13 @@ struct Array3 {
     bool allocated = false;
     const char* name = "array";
 
-    T& operator()(int64_t i, int64_t j, int64_t k) {
+    [[gnu::always_inline]] T& operator()(int64_t i, int64_t j, int64_t k) {
         if (__builtin_expect(i < 1 || i > n1, 0)) fail_index(name, i, 1, n1);
         if (__builtin_expect(j < 1 || j > n2, 0)) fail_index(name, j, 1, n2);
         if (__builtin_expect(k < 1 || k > n3, 0)) fail_index(name, k, 1, n3);
         return data[(i - 1) + static_cast<int64_t>(n1) * ((j - 1) + static_cast<int64_t>(n2) * (k - 1))];
     }
-    const T& operator()(int64_t i, int64_t j, int64_t k) const {
+    [[gnu::always_inline]] const T& operator()(int64_t i, int64_t j, int64_t k) const {
         return const_cast<Array3*>(this)->operator()(i, j, k);
     }
 };
@@ -97,11 +102,11 @@ struct Fixed1 {
     T data[N] = {};
     const char* name = "array";
 
-    T& operator()(int64_t i) {
+    [[gnu::always_inline]] T& operator()(int64_t i) {
         if (__builtin_expect(i < 1 || i > N, 0)) fail_index(name, i, 1, N);
         return data[i - 1];
     }
-    const T& operator()(int64_t i) const {
+    [[gnu::always_inline]] const T& operator()(int64_t i) const {
         if (__builtin_expect(i < 1 || i > N, 0)) fail_index(name, i, 1, N);
         return data[i - 1];
     }

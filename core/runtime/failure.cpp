@@ -1,23 +1,58 @@
 #include "core/runtime/failure.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
 #include "core/runtime/arrays.h"
 #include "core/runtime/files.h"
+#include "core/runtime/signals.h"
 
 namespace rt {
+
+const char* ARRAY_BEING_ALLOCATED = nullptr;
+
+void put(FixedText& t, std::string_view s) {
+    // One byte stays free for the line end of a diagnostic cut short.
+    const std::size_t room = FixedText::CAPACITY - 1 - t.size;
+    const std::size_t n = s.size() < room ? s.size() : room;
+    if (n == 0) return;
+    std::memcpy(t.data + t.size, s.data(), n);
+    t.size += n;
+}
+
+void put_number(FixedText& t, int64_t v) {
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, v);
+    put(t, std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+}
+
+std::string_view view(const FixedText& t) { return std::string_view(t.data, t.size); }
 
 namespace {
 
 bool ending = false;
 
-void write_stderr(const std::string& s) {
+void end_line(FixedText& t) {
+    put(t, "\n");
+    if (t.data[t.size - 1] != '\n') t.data[t.size++] = '\n';
+}
+
+void put_head(FixedText& t, int error_number) {
+    put(t, "QUORVIX: error ");
+    put_number(t, error_number);
+    put(t, ": ");
+}
+
+void write_stderr(std::string_view s) {
     std::size_t done = 0;
     while (done < s.size()) {
         ssize_t n = ::write(2, s.data() + done, s.size() - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }
@@ -26,37 +61,44 @@ void write_stderr(const std::string& s) {
 // Flushes what the run wrote before the failure, then reports it. A write that
 // fails while flushing (a full disk) does not keep the other files from being
 // flushed; its own diagnostic follows the first one.
-[[noreturn]] void end_with(int error_number, const std::string& diagnostic) {
-    std::string more;
+[[noreturn]] void end_with(int status, const FixedText& diagnostic) {
+    std::string_view more;
     if (!ending) {
         ending = true;
         more = flush_all_at_end(false);
     }
-    write_stderr(diagnostic);
+    write_stderr(view(diagnostic));
     write_stderr(more);
-    std::_Exit(error_number);
+    std::_Exit(status);
 }
 
 }  // namespace
 
+void put_file_diagnostic(FixedText& t, int error_number, int unit, std::string_view file, std::string_view what,
+                         std::string_view detail) {
+    put_head(t, error_number);
+    put(t, "stream ");
+    put_number(t, unit);
+    put(t, ", file \"");
+    put(t, file);
+    put(t, "\": ");
+    put(t, what);
+    put(t, detail);
+    end_line(t);
+}
+
 void fail(int error_number, std::string_view what) {
-    std::string d = "QUORVIX: error " + std::to_string(error_number) + ": ";
-    d.append(what);
-    d.push_back('\n');
+    FixedText d;
+    put_head(d, error_number);
+    put(d, what);
+    end_line(d);
     end_with(error_number, d);
 }
 
-std::string file_diagnostic(int error_number, int unit, std::string_view file, std::string_view what) {
-    std::string d = "QUORVIX: error " + std::to_string(error_number) + ": stream " + std::to_string(unit) + ", file \"";
-    d.append(file);
-    d.append("\": ");
-    d.append(what);
-    d.push_back('\n');
-    return d;
-}
-
-void fail_file(int error_number, int unit, std::string_view file, std::string_view what) {
-    end_with(error_number, file_diagnostic(error_number, unit, file, what));
+void fail_file(int error_number, int unit, std::string_view file, std::string_view what, std::string_view detail) {
+    FixedText d;
+    put_file_diagnostic(d, error_number, unit, file, what, detail);
+    end_with(error_number, d);
 }
 
 std::string quoted_token(std::string_view token) {
@@ -83,22 +125,55 @@ std::string quoted_token(std::string_view token) {
 }
 
 void fail_index(const char* array, int64_t index, int64_t lower, int64_t upper) {
-    std::string what = "index " + std::to_string(index) + " is outside the bounds " + std::to_string(lower) + ":" +
-                       std::to_string(upper) + " of " + array;
-    fail(ERR_INDEX, what);
+    FixedText d;
+    put_head(d, ERR_INDEX);
+    put(d, "index ");
+    put_number(d, index);
+    put(d, " is outside the bounds ");
+    put_number(d, lower);
+    put(d, ":");
+    put_number(d, upper);
+    put(d, " of ");
+    put(d, array);
+    end_line(d);
+    end_with(ERR_INDEX, d);
 }
 
 void fail_memory(const char* array, std::string_view why) {
-    std::string what = "insufficient memory for ";
-    what += array;
-    what += ": ";
-    what.append(why);
-    fail(ERR_NO_MEMORY, what);
+    FixedText d;
+    put_head(d, ERR_NO_MEMORY);
+    put(d, "insufficient memory for ");
+    put(d, array);
+    put(d, ": ");
+    put(d, why);
+    end_line(d);
+    end_with(ERR_NO_MEMORY, d);
+}
+
+void out_of_memory() {
+    if (ARRAY_BEING_ALLOCATED != nullptr) fail_memory(ARRAY_BEING_ALLOCATED, "the allocation failed");
+    fail(ERR_NO_MEMORY, "insufficient memory: an allocation failed");
+}
+
+void stop_for_signal(int signal) {
+    FixedText d;
+    put_head(d, 128 + signal);
+    put(d, "stopped by signal ");
+    put_number(d, signal);
+    switch (signal) {
+        case SIGINT: put(d, " (SIGINT)"); break;
+        case SIGTERM: put(d, " (SIGTERM)"); break;
+        case SIGHUP: put(d, " (SIGHUP)"); break;
+        default: break;
+    }
+    end_line(d);
+    end_with(128 + signal, d);
 }
 
 void finish(int status) {
+    stop_if_signalled();
     ending = true;
-    std::string failed = flush_all_at_end(true);
+    std::string_view failed = flush_all_at_end(true);
     if (!failed.empty()) {
         write_stderr(failed);
         std::_Exit(ERR_WRITE_FAILED);
@@ -112,8 +187,13 @@ int64_t checked_element_count(const char* name, std::size_t element_size, int64_
     if (__builtin_mul_overflow(n1, n2, &count) || __builtin_mul_overflow(count, n3, &count) ||
         __builtin_mul_overflow(count, static_cast<int64_t>(element_size), &bytes))
         fail_memory(name, "the size of the array overflows");
-    if (bytes > MAX_ARRAY_BYTES)
-        fail_memory(name, "the array would need " + std::to_string(bytes) + " bytes, more than 2 GiB");
+    if (bytes > MAX_ARRAY_BYTES) {
+        FixedText why;
+        put(why, "the array would need ");
+        put_number(why, bytes);
+        put(why, " bytes, more than 2 GiB");
+        fail_memory(name, view(why));
+    }
     return count;
 }
 

@@ -1,10 +1,11 @@
 // Run-ending failures. Every failure the optimiser does not check itself ends
 // the run here: one diagnostic line on the error stream, every open file and
-// the console flushed, and the error number as the exit status.
+// the console flushed, and the error number as the exit status. Nothing on the
+// way out allocates, so that memory exhaustion ends the run the same way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace rt {
@@ -20,15 +21,29 @@ enum ERROR_NUMBER : int {
     ERR_INDEX = 408,
 };
 
+// Text built in a fixed buffer, for the diagnostics: text beyond the capacity
+// is dropped, and a line put in always keeps its line end.
+struct FixedText {
+    static constexpr std::size_t CAPACITY = 4096;
+    char data[CAPACITY];
+    std::size_t size = 0;
+};
+
+void put(FixedText& t, std::string_view s);
+void put_number(FixedText& t, int64_t v);
+std::string_view view(const FixedText& t);
+
+// Appends the diagnostic line of a failure on a file, naming its stream number
+// and its name; detail follows what.
+void put_file_diagnostic(FixedText& t, int error_number, int unit, std::string_view file, std::string_view what,
+                         std::string_view detail = {});
+
 // Ends the run with a diagnostic that carries only the error number and text.
 [[noreturn]] void fail(int error_number, std::string_view what);
 
 // Ends the run with a diagnostic naming the stream number and the file.
-[[noreturn]] void fail_file(int error_number, int unit, std::string_view file, std::string_view what);
-
-// The diagnostic line that fail_file writes, for failures noted while the run
-// is already ending.
-std::string file_diagnostic(int error_number, int unit, std::string_view file, std::string_view what);
+[[noreturn]] void fail_file(int error_number, int unit, std::string_view file, std::string_view what,
+                            std::string_view detail = {});
 
 // A token of the input as a diagnostic quotes it: in double quotes, at most
 // about 40 characters, "..." where it is cut, and every byte outside printable
@@ -41,9 +56,20 @@ std::string quoted_token(std::string_view token);
 // Ends the run for an allocation that cannot be made (error 41).
 [[noreturn]] void fail_memory(const char* array, std::string_view why);
 
+// The allocator's last resort (installed as the new-handler): any allocation
+// that cannot be made, a string's or a container's as much as an array's, ends
+// the run with error 41. Names the array being created, if one is.
+[[noreturn]] void out_of_memory();
+extern const char* ARRAY_BEING_ALLOCATED;
+
+// Ends the run stopped by a signal: every file flushed, one diagnostic naming
+// the signal, exit status 128 + its number.
+[[noreturn, gnu::cold]] void stop_for_signal(int signal);
+
 // Normal end of the run: flushes and closes every open file and the console
 // and exits with the given status; a write that fails then makes it 38 (the
-// other files are still flushed).
+// other files are still flushed). A stop signal that came after the last stop
+// point still ends the run as stopped.
 [[noreturn]] void finish(int status);
 
 }  // namespace rt

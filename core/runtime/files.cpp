@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "core/runtime/arrays.h"
 #include "core/runtime/failure.h"
+#include "core/runtime/signals.h"
 
 namespace rt {
 
@@ -53,44 +53,80 @@ namespace {
 constexpr std::size_t READ_CHUNK = 1 << 16;
 constexpr std::size_t WRITE_FLUSH_AT = 1 << 16;
 
-// Open files, so that every end of the run can flush them.
-std::vector<SeqFile*>& open_files() {
-    static std::vector<SeqFile*> files;
-    return files;
+// Open files in the order they were opened, so that every end of the run can
+// flush them. Linked through the files themselves: leaving the set, and
+// walking it at the end of the run, allocate nothing.
+SeqFile* first_open = nullptr;
+
+void enlist(SeqFile& f) {
+    SeqFile** link = &first_open;
+    while (*link != nullptr) link = &(*link)->next_open;
+    *link = &f;
+    f.next_open = nullptr;
 }
 
 void forget(SeqFile& f) {
-    auto& v = open_files();
-    v.erase(std::remove(v.begin(), v.end(), &f), v.end());
+    for (SeqFile** link = &first_open; *link != nullptr; link = &(*link)->next_open) {
+        if (*link == &f) {
+            *link = f.next_open;
+            f.next_open = nullptr;
+            return;
+        }
+    }
 }
 
 // While the run ends, a failed write is noted here instead of ending the run
 // at once, so that every other file still gets its lines.
-std::string* end_report = nullptr;
+FixedText* end_report = nullptr;
 
-// Writes the buffered bytes; a failed write ends the run with error 38. The
-// file is taken out of the open set first so that the end of the run does not
-// try it again.
+// A file the run wrote is cut back to its last whole line after a write that
+// stopped part way (a file-size limit, a full disk): done bytes of the buffer
+// reached the file.
+void cut_to_whole_lines(SeqFile& f, std::size_t done) {
+    off_t at = ::lseek(f.fd, 0, SEEK_CUR);
+    if (at < 0) return;
+    const void* nl = done > 0 ? ::memrchr(f.wbuf.data(), '\n', done) : nullptr;
+    std::size_t kept = nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - f.wbuf.data()) + 1 : 0;
+    if (kept == done) return;
+    // Should the cut itself fail, the failed write is reported all the same.
+    [[maybe_unused]] int cut = ::ftruncate(f.fd, at - static_cast<off_t>(done - kept));
+}
+
+// A failed write ends the run with error 38; the file is taken out of the open
+// set first so that the end of the run does not try it again. A failed console
+// write is only noted (CONSOLE).
+[[gnu::cold, gnu::noinline]] void write_failed(SeqFile& f, std::size_t done, int error) {
+    if (f.is_console) {
+        f.wbuf.clear();
+        if (f.write_error == 0) f.write_error = error;
+        return;
+    }
+    if (f.regular) cut_to_whole_lines(f, done);
+    f.wbuf.clear();
+    ::close(f.fd);
+    f.fd = -1;
+    f.is_open = false;
+    forget(f);
+    if (end_report != nullptr) {
+        put_file_diagnostic(*end_report, ERR_WRITE_FAILED, f.unit, f.name, "write failed: ", std::strerror(error));
+        return;
+    }
+    fail_file(ERR_WRITE_FAILED, f.unit, f.name, "write failed: ", std::strerror(error));
+}
+
+// Writes the buffered bytes.
 void drain(SeqFile& f) {
+    if (f.write_error != 0) {
+        f.wbuf.clear();
+        return;
+    }
     std::size_t done = 0;
     while (done < f.wbuf.size()) {
         ssize_t n = ::write(f.fd, f.wbuf.data() + done, f.wbuf.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            int e = n < 0 ? errno : ENOSPC;
-            f.wbuf.clear();
-            if (!f.is_console) {
-                ::close(f.fd);
-                f.fd = -1;
-                f.is_open = false;
-                forget(f);
-            }
-            std::string what = std::string("write failed: ") + std::strerror(e);
-            if (end_report != nullptr) {
-                end_report->append(file_diagnostic(ERR_WRITE_FAILED, f.unit, f.name, what));
-                return;
-            }
-            fail_file(ERR_WRITE_FAILED, f.unit, f.name, what);
+            write_failed(f, done, n < 0 ? errno : ENOSPC);
+            return;
         }
         done += static_cast<std::size_t>(n);
     }
@@ -102,10 +138,14 @@ void drain(SeqFile& f) {
 // open-or-create file whose open failed for another reason reports it (30).
 [[noreturn]] void fail_not_open(SeqFile& f) {
     if (f.open_error != 0 && f.open_error != ENOENT) {
-        std::string why = std::strerror(f.open_error);
+        const char* why = std::strerror(f.open_error);
         if (!f.must_exist)
-            fail_file(ERR_OPEN_FAILED, f.unit, f.name, "read from a file that could not be opened: " + why);
-        fail_file(ERR_FILE_NOT_FOUND, f.unit, f.name, "file not found (its open failed: " + why + ")");
+            fail_file(ERR_OPEN_FAILED, f.unit, f.name, "read from a file that could not be opened: ", why);
+        FixedText what;
+        put(what, "file not found (its open failed: ");
+        put(what, why);
+        put(what, ")");
+        fail_file(ERR_FILE_NOT_FOUND, f.unit, f.name, view(what));
     }
     fail_file(ERR_FILE_NOT_FOUND, f.unit, f.name, "file not found");
 }
@@ -114,9 +154,9 @@ void drain(SeqFile& f) {
 void start_writing(SeqFile& f) {
     if (f.regular) {
         if (::ftruncate(f.fd, f.position) != 0)
-            fail_file(ERR_WRITE_FAILED, f.unit, f.name, std::string("cannot position for writing: ") + std::strerror(errno));
+            fail_file(ERR_WRITE_FAILED, f.unit, f.name, "cannot position for writing: ", std::strerror(errno));
         if (::lseek(f.fd, f.position, SEEK_SET) < 0)
-            fail_file(ERR_WRITE_FAILED, f.unit, f.name, std::string("cannot position for writing: ") + std::strerror(errno));
+            fail_file(ERR_WRITE_FAILED, f.unit, f.name, "cannot position for writing: ", std::strerror(errno));
     }
     f.writing = true;
     f.rbuf.clear();
@@ -153,7 +193,7 @@ int open_file(SeqFile& f, int unit, std::string_view name, OPEN_KIND kind, ACCES
         if (take_status) return error;
         if (error == ENOENT && kind == OPEN_KIND::MUST_EXIST)
             fail_file(ERR_FILE_NOT_FOUND, unit, f.name, "file not found");
-        fail_file(ERR_OPEN_FAILED, unit, f.name, std::string("cannot open: ") + std::strerror(error));
+        fail_file(ERR_OPEN_FAILED, unit, f.name, "cannot open: ", std::strerror(error));
     }
     f.fd = fd;
     f.is_open = true;
@@ -167,7 +207,7 @@ int open_file(SeqFile& f, int unit, std::string_view name, OPEN_KIND kind, ACCES
     f.writing = false;
     f.wbuf.clear();
     f.line_open = false;
-    open_files().push_back(&f);
+    enlist(f);
     return 0;
 }
 
@@ -187,7 +227,7 @@ void rewind_file(SeqFile& f) {
     if (!f.is_open) fail_not_open(f);
     drain(f);
     if (::lseek(f.fd, 0, SEEK_SET) < 0 && f.regular)
-        fail_file(ERR_OPEN_FAILED, f.unit, f.name, std::string("cannot rewind: ") + std::strerror(errno));
+        fail_file(ERR_OPEN_FAILED, f.unit, f.name, "cannot rewind: ", std::strerror(errno));
     f.rbuf.clear();
     f.rbeg = f.rend = 0;
     f.reached_eof = false;
@@ -206,14 +246,20 @@ namespace {
 void grow_line_buffer(SeqFile& f, std::size_t needed) {
     constexpr std::size_t LARGEST = INT32_MAX;
     const std::size_t size = std::max(needed, std::min(2 * f.rbuf.size(), LARGEST));
-    const std::string array = "the line buffer of \"" + f.name + "\"";
-    checked_element_count(array.c_str(), 1, static_cast<int64_t>(size));
+    // The name is built without allocating: the buffer may be growing because
+    // memory is short.
+    static FixedText array;
+    array.size = 0;
+    put(array, "the line buffer of \"");
+    put(array, f.name);
+    put(array, "\"");
+    array.data[array.size] = '\0';  // put leaves room for it
+    checked_element_count(array.data, 1, static_cast<int64_t>(size));
     std::string grown;
-    try {
-        grown.reserve(size);
-    } catch (const std::bad_alloc&) {
-        fail_memory(array.c_str(), "the allocation failed");
-    }
+    // The new-handler names the buffer when the allocation cannot be made.
+    ARRAY_BEING_ALLOCATED = array.data;
+    grown.reserve(size);
+    ARRAY_BEING_ALLOCATED = nullptr;
     grown.append(f.rbuf, 0, f.rend);
     grown.resize(size);
     f.rbuf.swap(grown);
@@ -255,7 +301,7 @@ bool next_line(SeqFile& f, std::string_view& line) {
         do {
             n = ::read(f.fd, f.rbuf.data() + f.rend, f.rbuf.size() - f.rend);
         } while (n < 0 && errno == EINTR);
-        if (n < 0) fail_file(ERR_END_OF_FILE, f.unit, f.name, std::string("read failed: ") + std::strerror(errno));
+        if (n < 0) fail_file(ERR_END_OF_FILE, f.unit, f.name, "read failed: ", std::strerror(errno));
         if (n == 0) f.reached_eof = true;
         f.rend += static_cast<std::size_t>(n);
     }
@@ -266,7 +312,9 @@ void write_text(SeqFile& f, std::string_view text) {
     if (!f.writing) start_writing(f);
     f.wbuf.append(text);
     if (!text.empty()) f.line_open = text.back() != '\n';
-    if (f.wbuf.size() >= WRITE_FLUSH_AT) drain(f);
+    if (f.wbuf.size() >= WRITE_FLUSH_AT ||
+        (f.line_by_line && std::memchr(text.data(), '\n', text.size()) != nullptr))
+        drain(f);
 }
 
 void write_line(SeqFile& f, std::string_view line) {
@@ -275,7 +323,7 @@ void write_line(SeqFile& f, std::string_view line) {
     f.wbuf.append(line);
     f.wbuf.push_back('\n');
     f.line_open = false;
-    if (f.wbuf.size() >= WRITE_FLUSH_AT) drain(f);
+    if (f.wbuf.size() >= WRITE_FLUSH_AT || f.line_by_line) drain(f);
 }
 
 void flush_file(SeqFile& f) {
@@ -283,32 +331,39 @@ void flush_file(SeqFile& f) {
 }
 
 void flush_all() {
-    // A failed flush ends the run and takes its file out of the set, so work
-    // on a copy.
-    std::vector<SeqFile*> files = open_files();
-    for (SeqFile* f : files)
+    // A failed flush ends the run, so the set is never walked on past it.
+    for (SeqFile* f = first_open; f != nullptr; f = f->next_open)
         if (f->is_open) drain(*f);
     drain(CONSOLE);
 }
 
 void close_all() {
-    while (!open_files().empty()) close_file(*open_files().back());
+    while (first_open != nullptr) close_file(*first_open);
     drain(CONSOLE);
 }
 
-std::string flush_all_at_end(bool close_files) {
-    std::string report;
+std::string_view flush_all_at_end(bool close_files) {
+    static FixedText report;
+    report.size = 0;
     end_report = &report;
-    std::vector<SeqFile*> files = open_files();
-    for (SeqFile* f : files) {
-        if (!f->is_open) continue;
-        drain(*f);
-        if (close_files && f->is_open) close_file(*f);
+    for (SeqFile* f = first_open; f != nullptr;) {
+        // Draining or closing f may take it out of the set.
+        SeqFile* next = f->next_open;
+        if (f->is_open) {
+            drain(*f);
+            if (close_files && f->is_open) close_file(*f);
+        }
+        f = next;
     }
     drain(CONSOLE);
+    if (CONSOLE.write_error != 0)
+        put_file_diagnostic(report, ERR_WRITE_FAILED, CONSOLE.unit, CONSOLE.name, "write failed: ",
+                            std::strerror(CONSOLE.write_error));
     end_report = nullptr;
-    return report;
+    return view(report);
 }
+
+void choose_console_buffering() { CONSOLE.line_by_line = ::isatty(CONSOLE.fd) == 1; }
 
 void console_line(std::string_view line) { write_line(CONSOLE, line); }
 
@@ -318,6 +373,7 @@ void pause() {
     drain(CONSOLE);
     char c;
     for (;;) {
+        wait_for_input(0);
         ssize_t n = ::read(0, &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || c == '\n') break;

@@ -45,6 +45,10 @@ struct SeqFile {
     bool writing = false;
     std::string wbuf;
     bool line_open = false;  // console: a partly written line is pending
+    bool line_by_line = false;  // console on a terminal: each line written when it ends
+    int write_error = 0;  // console: errno of a failed write, reported at the end of the run
+
+    SeqFile* next_open = nullptr;  // the next file in the set of open files
 };
 
 // Opens f on the given stream number. With take_status the result is 0 or the
@@ -84,16 +88,25 @@ void close_all();
 // Flushes (and with close_files also closes) every open file and the console
 // at an end of the run. A failed write does not stop the others: the result
 // holds the diagnostics of the failed writes, empty when every write succeeded.
-std::string flush_all_at_end(bool close_files);
+// Allocates nothing; the text stays valid until the next call.
+std::string_view flush_all_at_end(bool close_files);
 
-// The console: standard output, stream 6.
+// The console: standard output, stream 6. On a terminal each line is written
+// when it ends; otherwise it is written in blocks, before every pause and
+// wherever the run flushes it. A console write that fails does not end the
+// run, whose results are its files: the rest of the console output is dropped
+// and the failure ends the run with 38 when it ends.
 extern SeqFile CONSOLE;
+
+// Writes the console line by line when standard output is a terminal.
+void choose_console_buffering();
 
 // Writes one console line as it stands.
 void console_line(std::string_view line);
 
 // The operator pause: ends a partly written console line, prompts, and waits
-// for one line of standard input; any line or the end of the input resumes.
+// for one line of standard input; any line or the end of the input resumes,
+// and a stop signal ends the run.
 void pause();
 
 }  // namespace rt

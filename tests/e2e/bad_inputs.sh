@@ -13,7 +13,8 @@
 #   program   17 (QUORVIX_v1.7) or 16 (QUORVIX_v1.6)
 #   base      the input set: small (tests/e2e/cases/v17_small_run),
 #             forced (v17_forced_take_all: every step forced to take),
-#             seeded (example_stormwater_seeded)
+#             seeded (example_stormwater_seeded),
+#             stormwater (example_stormwater)
 #   mutation  shell code run in the scratch directory before the run (helpers
 #             below: setline, dropline, droplast, genlines, ...); "-" for none
 #   status    the exit status the run must end with (408 is seen as 152)
@@ -34,6 +35,13 @@
 #               has=F:TEXT      file F holds TEXT
 #               line=F:N:TEXT   line N of file F is TEXT
 #               md5=F:SUM       file F has the MD5 sum SUM (.stdout: the console)
+#               minlines=F:N    file F has at least N lines
+#               wholelines      every file the run wrote ends with a whole line
+#               sameants        "solution_storage.txt" and "constraint_record.txt"
+#                               hold the same ants (one line and two lines each)
+# Rows about the run's surroundings rather than its inputs use the markers
+# console_to_dead_pipe, file_size_limit, signal_when, memory_sweep and
+# console_on_terminal (below).
 # A run that a signal ends, that times out, or that fails without a
 # diagnostic fails its row. Every row also runs once more with standard input
 # closed instead of at its end, and must end the same way.
@@ -51,6 +59,7 @@ base_dir() {
     small) [ "$2" = 16 ] && echo "$cases/v16_small_run/input" || echo "$cases/v17_small_run/input" ;;
     forced) echo "$cases/v17_forced_take_all/input" ;;
     seeded) echo "$cases/example_stormwater_seeded/input" ;;
+    stormwater) echo "$cases/example_stormwater/input" ;;
     *) echo "unknown base $1" >&2; exit 2 ;;
   esac
 }
@@ -85,6 +94,24 @@ dvu_on() { setline heuristic_search.txt 2 1; dvu_file; }
 as_other_user() { chmod 777 .; touch .as_other_user; }
 console_to_full() { touch .console_to_full; } # standard output on a full disk
 close_stream() { touch ".close_$1"; }         # stdout or stderr closed
+# Standard output a pipe whose reader has gone before the run starts.
+console_to_dead_pipe() { touch .console_to_dead_pipe; }
+file_size_limit() { echo "$1" > .file_size_limit; } # KIB: ulimit -f for the run
+# SIGNAL WHEN...: the run gets SIGNAL (INT, TERM, HUP) once its state shows
+# WHEN, never after a fixed time: "pause" (the pause prompt is on the console;
+# standard input then never ends, and the row runs only in that mode) or
+# "lines FILE N" (FILE holds N lines).
+signal_when() { echo "$*" > .signal; }
+# FROM TO STEP: the run once without a limit, then under every address-space
+# limit (ulimit -v, KiB) from FROM to TO; each must end normally, as the run
+# without a limit did, or with the row's status and the files flushed. Skipped
+# under AddressSanitizer, whose shadow memory needs more address space than
+# any of the limits.
+memory_sweep() { echo "$*" > .memory_sweep; }
+# Standard output a terminal (a pseudo-terminal of script(1)); the console
+# is compared with the line ends the terminal gave it turned back. Runs only
+# with standard input at its end.
+console_on_terminal() { touch .console_on_terminal; }
 
 # ---- the unspoilt runs -------------------------------------------------------
 declare -A base_out
@@ -153,9 +180,90 @@ run_checks() {
       md5=*) local spec=${c#md5=}; local f=${spec%%:*} want=${spec#*:}
         local got; got=$(md5sum < "$scratch/$f" 2>/dev/null | cut -d' ' -f1)
         [ "$got" = "$want" ] || fail_row "file $f has the MD5 sum $got, expected $want" ;;
+      minlines=*) local spec=${c#minlines=}; local f=${spec%%:*} n=${spec#*:}
+        local got; got=$(wc -l < "$scratch/$f" 2>/dev/null || echo 0)
+        [ "$got" -ge "$n" ] || fail_row "file $f has $got lines, expected at least $n" ;;
+      wholelines)
+        local f
+        for f in "$scratch"/* "$scratch/.stdout"; do
+          [ -f "$f" ] && [ -s "$f" ] || continue
+          [ "$(tail -c 1 "$f" | od -An -c | tr -d ' ')" = '\n' ] || fail_row "file ${f##*/} ends inside a line"
+        done ;;
+      sameants)
+        local ants records
+        ants=$(wc -l < "$scratch/solution_storage.txt"); records=$(wc -l < "$scratch/constraint_record.txt")
+        [ $((2 * ants)) = "$records" ] || fail_row "$ants ants in solution_storage.txt, $records lines in constraint_record.txt" ;;
       *) fail_row "unknown check: $c" ;;
     esac
   done
+}
+
+# A signal_when row's run: the program in the background, the signal once
+# the run shows the state the row names; ends with the program's status.
+signalled_run() {
+  local sig when file n
+  read -r sig when file n < .signal
+  # A script's background job starts with interrupts ignored, and the run
+  # keeps ignoring a stop signal it was started with: the signals are reset.
+  local start=(env --default-signal=INT,TERM,HUP timeout --foreground 120 "$1")
+  if [ "$when" = pause ]; then mkfifo .silent_input; "${start[@]}" 0<>.silent_input &
+  elif [ "$mode" = closed ]; then "${start[@]}" 0<&- &
+  else "${start[@]}" </dev/null &
+  fi
+  local pid=$! tries=0
+  until [ $tries -ge 2400 ] || [ -z "$(jobs -rp)" ] || case $when in
+      pause) grep -q "^ Press Enter to continue\.$" .stdout ;;
+      *) [ "$(wc -l < "$file" 2>/dev/null || echo 0)" -ge "$n" ] ;;
+    esac; do
+    sleep 0.05; tries=$((tries + 1))
+  done
+  kill -s "$sig" $pid
+  wait $pid
+}
+
+# A memory_sweep row: the run once without a limit, then under each limit.
+memory_sweep_row() {
+  local from to step limit got f ran_out=0
+  read -r from to step < "$scratch/.memory_sweep"
+  rm "$scratch/.memory_sweep"
+  local program=$bin_dir/$(program_name "$prog")
+  if grep -aq __asan_init "$program"; then
+    echo "note: $row_name skipped, AddressSanitizer's shadow memory needs more address space than the limits give"
+    skipped=1; return
+  fi
+  local inputs=$work/$row_name.$mode.inputs reference=$work/$row_name.$mode.reference
+  rm -rf "$inputs" "$reference"; mv "$scratch" "$inputs"; cp -a "$inputs" "$reference"
+  limited_run() { # DIR [KIB]
+    (
+      cd "$1" || exit 99
+      exec 0</dev/null 1>.stdout 2>.stderr
+      [ "$mode" = closed ] && exec 0<&-
+      [ -n "${2:-}" ] && ulimit -v "$2"
+      exec "$program"
+    )
+  }
+  limited_run "$reference"
+  got=$?
+  [ $got = 0 ] || { fail_row "the run without a limit ended with $got"; return; }
+  for ((limit = from; limit <= to; limit += step)); do
+    rm -rf "$scratch"; cp -a "$inputs" "$scratch"
+    limited_run "$scratch" "$limit"
+    got=$?
+    if [ $got = 0 ]; then
+      for f in "$reference"/* "$reference/.stdout"; do
+        cmp -s "$f" "$scratch/${f##*/}" || fail_row "ulimit -v $limit: ended normally, but ${f##*/} differs from the run without a limit"
+      done
+    elif [ $got = "$status" ]; then
+      ran_out=$((ran_out + 1))
+      grep -q "^QUORVIX: error $status: " "$scratch/.stderr" || fail_row "ulimit -v $limit: no diagnostic 'QUORVIX: error $status:'"
+      [ "$error" = - ] || grep -qF -- "$error" "$scratch/.stderr" || fail_row "ulimit -v $limit: error stream lacks: $error"
+      grep -l "QUORVIX: error" "$scratch"/* 2>/dev/null | grep -q . && fail_row "ulimit -v $limit: a diagnostic was written into a file"
+      run_checks
+    else
+      fail_row "ulimit -v $limit: exit status $got, expected 0 or $status ($(head -c 200 "$scratch/.stderr"))"
+    fi
+  done
+  [ $ran_out -gt 0 ] || fail_row "no limit of the sweep ended the run with $status"
 }
 
 # One run of a row. MODE "eof": standard input at its end; "closed": no
@@ -167,6 +275,14 @@ run_row() {
   cp -a "$(base_dir "$base" "$prog")/." "$scratch/"
   if [ "$mutation" != - ]; then
     (cd "$scratch" && eval "$mutation") || { fail_row "mutation failed"; return; }
+  fi
+  if [ -e "$scratch/.memory_sweep" ]; then memory_sweep_row; return 0; fi
+  # A pause that the signal is to end needs standard input that never ends;
+  # a terminal needs standard input to pass on.
+  if [ "$mode" = closed ] && [ -e "$scratch/.signal" ] && grep -q " pause" "$scratch/.signal"; then return 0; fi
+  if [ "$mode" = closed ] && [ -e "$scratch/.console_on_terminal" ]; then return 0; fi
+  if [ -e "$scratch/.console_on_terminal" ] && ! command -v script >/dev/null; then
+    echo "note: $row_name skipped, no script(1) to give the run a terminal"; skipped=1; return
   fi
   local runner=()
   if [ -e "$scratch/.as_other_user" ]; then
@@ -188,16 +304,21 @@ run_row() {
     [ "$mode" = closed ] && exec 0<&-
     [ -e .close_stdout ] && exec 1>&-
     [ -e .close_stderr ] && exec 2>&-
+    if [ -e .console_to_dead_pipe ]; then mkfifo .dead_pipe && exec 3<>.dead_pipe 1>.dead_pipe 3<&-; fi
+    [ -e .file_size_limit ] && ulimit -f "$(cat .file_size_limit)"
     program="$bin_dir/$(program_name "$prog")"
     if [ ${#runner[@]} -gt 0 ]; then
       # The other user may not be able to reach the build directory: it runs
       # a copy in the scratch directory, which is its working directory.
       cp "$program" .program && chmod 755 .program && program=./.program
     fi
+    if [ -e .signal ]; then signalled_run "$program"; exit; fi
+    [ -e .console_on_terminal ] && exec timeout 120 script -qec "$program" /dev/null
     exec "${runner[@]}" timeout 120 "$program"
   )
   local got=$?
   touch "$scratch/.stdout"
+  [ -e "$scratch/.console_on_terminal" ] && sed -i 's/\r$//' "$scratch/.stdout"
   # With the error stream closed the diagnostic has nowhere to go.
   local quiet=0
   [ -e "$scratch/.close_stderr" ] && quiet=1
