@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "construction/option_lookup.h"
 #include "core/modules.h"
 #include "core/runtime/files.h"
 #include "core/runtime/freeform.h"
@@ -11,9 +12,69 @@ namespace ZEMA_prob_determination {
 
 namespace {
 
+using construction_lookup::entry;
+
 // The lower limit of the range check is the single-precision -0.01, so a value
 // such as -0.0099999997 still passes while the double -0.01 is reported.
 const double PROB_LOWER_LIMIT = static_cast<double>(-0.01f);
+
+// Raw values of options 1..n_edges of decision point j for ant i; returns SUM.
+template <bool CHECKED>
+double RAW_VALUES(int32_t i, int32_t j, PATH_RECORD& path, ANT_RECORD& ant, int32_t n_edges, bool apply_rules) {
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    // The weights and each option's pheromone and visibility have one entry
+    // per objective: their bounds are checked once, not per term.
+    if (ant.PK.n < n_obj) (void)ant.PK(n_obj);
+    if (ant.PK2.n < n_obj) (void)ant.PK2(n_obj);
+    const double* PK = ant.PK.data.get();
+    const double* PK2 = ant.PK2.data.get();
+
+    const double alpha = PARA::ALPHA, beta = PARA::BETA;
+
+    double SUM = 0.0;
+    for (int32_t kk = 1; kk <= n_edges; ++kk) {
+        EDGE_RECORD& edge = entry<CHECKED>(path.EDGE, kk);
+        if (edge.TAU.n < n_obj) (void)edge.TAU(n_obj);
+        if (edge.HEU.n < n_obj) (void)edge.HEU(n_obj);
+        const double* TAU = edge.TAU.data.get();
+        const double* HEU = edge.HEU.data.get();
+        double T = 0.0;
+        double H = 0.0;
+        for (int32_t k = 0; k < n_obj; ++k) {
+            // A negative pheromone gets the pause alone; its term still enters T.
+            if (TAU[k] < 0.0) rt::pause();
+            T = T + PK[k] * TAU[k];
+            H = H + PK2[k] * HEU[k];
+        }
+        const double con = entry<CHECKED>(ant.CON, kk);
+        const double weighted_pheromone = con * POWER(T, alpha);
+        double prob = weighted_pheromone * POWER(H, beta);
+
+        if (apply_rules) {
+            // The check fills the permission of this step's decision point.
+            RUDI_PORTFOLIO_PROBLEM::CHECK_RUDI_PORTFOLIO_CONS(i);
+            prob = prob * static_cast<double>(entry<CHECKED>(RUDI_PORTFOLIO_PROBLEM::PROJ_CON, j, kk));
+        }
+        edge.PROB = prob;
+        SUM = SUM + prob;
+    }
+    return SUM;
+}
+
+template <bool CHECKED>
+void NORMALISE(PATH_RECORD& path, ANT_RECORD& ant, int32_t n_edges, double SUM) {
+    for (int32_t kk = 1; kk <= n_edges; ++kk) {
+        EDGE_RECORD& edge = entry<CHECKED>(path.EDGE, kk);
+        // CON enters a second time here and SUM is not recomputed after it.
+        const double prob = (entry<CHECKED>(ant.CON, kk) * edge.PROB) / SUM;
+        edge.PROB = prob;
+        if (prob > 1.0 || prob < PROB_LOWER_LIMIT) {
+            rt::free_form_line(rt::CONSOLE,
+                               "path(j)%edge(kk)%prob>1.OR.path(j)%edge(kk)%prob<0), prob_determination");
+            rt::pause();
+        }
+    }
+}
 
 }  // namespace
 
@@ -31,59 +92,22 @@ double POWER(double base, double exponent) {
 void PROB_DETERMINATION(int32_t i, int32_t j) {
     PATH_RECORD& path = ANT_GRAPH::PATH(j);
     const bool apply_rules = DOMAIN_KNOWLEDGE_OPERATORS::CONSTRAINT_SWITCH == 1;
-
     ANT_RECORD& ant = ANT_COLONY::ANT(i);
-    const int32_t n_obj = ANT_GRAPH::N_OBJ;
-    // The weights and each option's pheromone and visibility have one entry
-    // per objective: their bounds are checked once, not per term.
-    if (n_obj >= 1) {
-        (void)ant.PK(n_obj);
-        (void)ant.PK2(n_obj);
-    }
-    const double* PK = ant.PK.data.get();
-    const double* PK2 = ant.PK2.data.get();
 
-    double SUM = 0.0;
+    // Options beyond an extent (more than CON holds, or than the permission
+    // table has columns) take the checked loop, which ends the run at the
+    // look-up itself, after the console events of the options before it.
     const int32_t n_edges = path.EDGE_COUNT;
-    for (int32_t kk = 1; kk <= n_edges; ++kk) {
-        EDGE_RECORD& edge = path.EDGE(kk);
-        if (n_obj >= 1) {
-            (void)edge.TAU(n_obj);
-            (void)edge.HEU(n_obj);
-        }
-        const double* TAU = edge.TAU.data.get();
-        const double* HEU = edge.HEU.data.get();
-        double T = 0.0;
-        double H = 0.0;
-        for (int32_t k = 0; k < n_obj; ++k) {
-            // A negative pheromone gets the pause alone; its term still enters T.
-            if (TAU[k] < 0.0) rt::pause();
-            T = T + PK[k] * TAU[k];
-            H = H + PK2[k] * HEU[k];
-        }
-        const double con = ant.CON(kk);
-        const double weighted_pheromone = con * POWER(T, PARA::ALPHA);
-        edge.PROB = weighted_pheromone * POWER(H, PARA::BETA);
+    const double SUM = construction_lookup::options_within_bounds(path, j, n_edges, apply_rules)
+                           ? RAW_VALUES<false>(i, j, path, ant, n_edges, apply_rules)
+                           : RAW_VALUES<true>(i, j, path, ant, n_edges, apply_rules);
 
-        if (apply_rules) {
-            // The check fills the permission of this step's decision point.
-            RUDI_PORTFOLIO_PROBLEM::CHECK_RUDI_PORTFOLIO_CONS(i);
-            edge.PROB = edge.PROB * static_cast<double>(RUDI_PORTFOLIO_PROBLEM::PROJ_CON(j, kk));
-        }
-        SUM = SUM + edge.PROB;
-    }
-
+    // The count is read again for the normalisation.
     const int32_t n_normalised = path.EDGE_COUNT;
-    for (int32_t kk = 1; kk <= n_normalised; ++kk) {
-        EDGE_RECORD& edge = path.EDGE(kk);
-        // CON enters a second time here and SUM is not recomputed after it.
-        edge.PROB = (ant.CON(kk) * edge.PROB) / SUM;
-        if (edge.PROB > 1.0 || edge.PROB < PROB_LOWER_LIMIT) {
-            rt::free_form_line(rt::CONSOLE,
-                               "path(j)%edge(kk)%prob>1.OR.path(j)%edge(kk)%prob<0), prob_determination");
-            rt::pause();
-        }
-    }
+    if (construction_lookup::options_within_bounds(path, j, n_normalised, false))
+        NORMALISE<false>(path, ant, n_normalised, SUM);
+    else
+        NORMALISE<true>(path, ant, n_normalised, SUM);
 }
 
 }  // namespace ZEMA_prob_determination

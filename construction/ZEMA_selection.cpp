@@ -1,15 +1,44 @@
 #include "construction/ZEMA_selection.h"
 
+#include "construction/option_lookup.h"
 #include "core/modules.h"
 
 namespace ZEMA_selection {
+
+namespace {
+
+using construction_lookup::entry;
+
+template <bool CHECKED>
+void CHOOSE(ANT_RECORD& ant, PATH_RECORD& path, int32_t j, int32_t n_edges, bool apply_rules, double draw) {
+    double running_sum = 0.0;
+    int32_t kk = 0;
+    int32_t last_allowed = 0;
+    bool chosen = false;
+    while (!chosen && kk < n_edges) {
+        ++kk;
+        if (apply_rules && entry<CHECKED>(RUDI_PORTFOLIO_PROBLEM::PROJ_CON, j, kk) == 0) continue;
+        last_allowed = kk;
+        running_sum = running_sum + entry<CHECKED>(path.EDGE, kk).PROB;
+        // Ordered comparison: a NaN running sum never chooses.
+        if (draw <= running_sum) {
+            ant.DECISION(j) = kk;
+            entry<CHECKED>(ant.CON, kk) = 1.0;
+            chosen = true;
+        }
+    }
+    if (!chosen) ant.DECISION(j) = last_allowed > 0 ? last_allowed : n_edges;
+}
+
+}  // namespace
 
 // Roulette-wheel choice of one option of decision point j for ant i, with one
 // draw of the run's random stream per call.
 void SELECTION(int32_t i, int32_t j) {
     ANT_RECORD& ant = ANT_COLONY::ANT(i);
-    ant.RANDOM(j) = LIN_FEEDBACK_SHIFT_REG::LFSR258();
-    const double draw = ant.RANDOM(j);
+    double& stored_draw = ant.RANDOM(j);
+    stored_draw = LIN_FEEDBACK_SHIFT_REG::LFSR258();
+    const double draw = stored_draw;
 
     PATH_RECORD& path = ANT_GRAPH::PATH(j);
     // With the portfolio rules on, an option they forbid at this step is never
@@ -18,25 +47,11 @@ void SELECTION(int32_t i, int32_t j) {
     // this step's permissions, which the transition probabilities just had
     // the check compute.
     const bool apply_rules = DOMAIN_KNOWLEDGE_OPERATORS::CONSTRAINT_SWITCH == 1;
-
-    double running_sum = 0.0;
-    int32_t kk = 0;
-    int32_t last_allowed = 0;
-    bool chosen = false;
     const int32_t n_edges = path.EDGE_COUNT;
-    while (!chosen && kk < n_edges) {
-        ++kk;
-        if (apply_rules && RUDI_PORTFOLIO_PROBLEM::PROJ_CON(j, kk) == 0) continue;
-        last_allowed = kk;
-        running_sum = running_sum + path.EDGE(kk).PROB;
-        // Ordered comparison: a NaN running sum never chooses.
-        if (draw <= running_sum) {
-            ant.DECISION(j) = kk;
-            ant.CON(kk) = 1.0;
-            chosen = true;
-        }
-    }
-    if (!chosen) ant.DECISION(j) = last_allowed > 0 ? last_allowed : n_edges;
+    if (construction_lookup::options_within_bounds(path, j, n_edges, apply_rules))
+        CHOOSE<false>(ant, path, j, n_edges, apply_rules, draw);
+    else
+        CHOOSE<true>(ant, path, j, n_edges, apply_rules, draw);
 }
 
 }  // namespace ZEMA_selection

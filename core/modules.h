@@ -157,6 +157,12 @@ inline int32_t TALLY_ANT = 0;
 inline int32_t TALLY_STEP = 0;
 inline int32_t TALLY_TAKEN = 0;
 inline rt::Array1<int32_t> TALLY_BY_COUNCIL;  // (council)
+// Inside a tallied construction, what the first permission check of step
+// TALLY_CHECKED_STEP (0: none yet) found beyond the running count, for the
+// further checks of that step (one per option): whether the council of the
+// step's decision point has reached its maximum.
+inline int32_t TALLY_CHECKED_STEP = 0;
+inline bool TALLY_COUNCIL_FULL = false;
 
 // The number of project lines: the common extent of the project arrays.
 inline int32_t N_PROJECTS() { return COUNCILID.n; }

@@ -104,15 +104,42 @@ void COUNT_DECIDED(const ANT_RECORD& ant, int32_t first, int32_t last, int32_t c
 
 }  // namespace
 
+int32_t DECISION_POINT_OF_STEP(int32_t s) {
+    const rt::Array1<int32_t>& order = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER;
+    if (s < 1 || s > order.n) (void)order(s);
+    return order.data[s - 1];
+}
+
 void START_TALLY(int32_t K) {
     if (TALLY_BY_COUNCIL.n != N_COUNCILS) rt::allocate(TALLY_BY_COUNCIL, "TALLY_BY_COUNCIL", N_COUNCILS);
     for (int32_t c = 1; c <= TALLY_BY_COUNCIL.n; ++c) TALLY_BY_COUNCIL(c) = 0;
     TALLY_ANT = K;
     TALLY_STEP = 1;
     TALLY_TAKEN = 0;
+    TALLY_CHECKED_STEP = 0;
 }
 
-void STOP_TALLY() { TALLY_ANT = 0; }
+void STOP_TALLY() {
+    TALLY_ANT = 0;
+    TALLY_CHECKED_STEP = 0;
+}
+
+bool RECALL_STEP_COUNTS(int32_t K, STEP_COUNTS& counts) {
+    const int32_t s = ANT_COLONY::CURRENT_STEP;
+    if (TALLY_CHECKED_STEP == 0 || TALLY_CHECKED_STEP != s || TALLY_ANT != K) return false;
+    counts.TAKEN = TALLY_TAKEN;
+    counts.COUNCIL_FULL = TALLY_COUNCIL_FULL;
+    return true;
+}
+
+void REMEMBER_STEP_COUNTS(int32_t K, const STEP_COUNTS& counts) {
+    // After a count, the tally stands at the current step exactly when the
+    // count came from it.
+    const int32_t s = ANT_COLONY::CURRENT_STEP;
+    if (TALLY_ANT != K || TALLY_STEP != s) return;
+    TALLY_CHECKED_STEP = s;
+    TALLY_COUNCIL_FULL = counts.COUNCIL_FULL;
+}
 
 void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t& taken_of_council) {
     const ANT_RECORD& ant = ANT_COLONY::ANT(K);
@@ -128,8 +155,9 @@ void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t
     }
     if (TALLY_STEP == s - 1) {
         // The decision point decided at the previous step joins the tally.
-        const int32_t p = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(s - 1);
-        if (ant.DECISION(p) > 1) {
+        const int32_t p = DECISION_POINT_OF_STEP(s - 1);
+        if (p < 1 || p > ant.DECISION.n) (void)ant.DECISION(p);
+        if (ant.DECISION.data[p - 1] > 1) {
             ++TALLY_TAKEN;
             if (N_COUNCILS >= 1) {
                 const int32_t c = COUNCILID(p);
@@ -139,7 +167,11 @@ void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t
         TALLY_STEP = s;
     }
     taken = TALLY_TAKEN;
-    taken_of_council = council >= 1 ? TALLY_BY_COUNCIL(council) : 0;
+    taken_of_council = 0;
+    if (council >= 1) {
+        if (council > TALLY_BY_COUNCIL.n) (void)TALLY_BY_COUNCIL(council);
+        taken_of_council = TALLY_BY_COUNCIL.data[council - 1];
+    }
 }
 
 OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken) {
@@ -171,10 +203,13 @@ void STORE_PERMISSION(const OPTION_PERMISSION& permission) {
     // after the check. So only that row is written: every reader sees what a
     // rewrite of the whole table would give it. A decision point without a
     // project line has no row; the caller's read of it ends the run.
-    const int32_t j = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(ANT_COLONY::CURRENT_STEP);
+    const int32_t j = DECISION_POINT_OF_STEP(ANT_COLONY::CURRENT_STEP);
     if (j < 1 || j > PROJ_CON.n1) return;
-    PROJ_CON(j, 1) = permission.LEAVE_OUT;
-    PROJ_CON(j, 2) = permission.TAKE;
+    // A table without both columns ends the run at the first one it lacks.
+    if (PROJ_CON.n2 < 2) (void)PROJ_CON(j, int64_t{PROJ_CON.n2} + 1);
+    int32_t* row = &PROJ_CON.data[j - 1];
+    row[0] = permission.LEAVE_OUT;
+    row[PROJ_CON.n1] = permission.TAKE;
 }
 
 }  // namespace RUDI_PORTFOLIO_PROBLEM

@@ -37,6 +37,9 @@ struct OPTION_PERMISSION {
     int32_t TAKE = 1;       // option 2
 };
 
+// PATH_ORDER(s): the decision point visited at step s.
+int32_t DECISION_POINT_OF_STEP(int32_t s);
+
 // Starts the running count of a construction of ant K (the run driver calls it
 // before the first step and STOP_TALLY after the last).
 void START_TALLY(int32_t K);
@@ -48,6 +51,20 @@ void STOP_TALLY();
 // a tallied construction the previous step's count is carried on; otherwise
 // the decided decision points are counted in one pass.
 void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t& taken_of_council);
+
+// Within a tallied construction, the counts of the current step once a check
+// of that step has found them: the step's further checks (one per option)
+// recall them instead of counting again, since nothing they are counted from
+// (the visiting order, the ant's earlier decisions, the councils and their
+// maxima) changes within a step. RECALL_STEP_COUNTS is false when there is
+// nothing to recall; REMEMBER_STEP_COUNTS keeps counts only when they are the
+// tally's own.
+struct STEP_COUNTS {
+    int32_t TAKEN = 0;          // projects taken before the step
+    bool COUNCIL_FULL = false;  // the step's council has reached its maximum
+};
+bool RECALL_STEP_COUNTS(int32_t K, STEP_COUNTS& counts);
+void REMEMBER_STEP_COUNTS(int32_t K, const STEP_COUNTS& counts);
 
 // The minimum-project rule (with its count in MIN_CONSTRAINT_TOGGLE and its
 // message and pause) and then the maximum-project rule, which overrides it.
