@@ -16,6 +16,13 @@ using DOMAIN_KNOWLEDGE_OPERATORS::STATIC_HEURISTIC;
 // the factors so.
 constexpr double DYNAMIC_FACTOR = 1.0;
 
+}  // namespace
+
+bool VISIBILITY_WITHIN_BOUNDS(const PATH_RECORD& path, int32_t j, int32_t n_edges, int32_t n_obj) {
+    return j >= 1 && j <= STATIC_HEURISTIC.n2 && n_obj <= STATIC_HEURISTIC.n1 && n_edges <= STATIC_HEURISTIC.n3 &&
+           n_edges <= path.EDGE.n;
+}
+
 template <bool CHECKED>
 void WRITE_VISIBILITY(PATH_RECORD& path, int32_t j, int32_t n_edges, int32_t n_obj) {
     // The objectives of one option are adjacent in the table and in HEU: their
@@ -37,7 +44,8 @@ void WRITE_VISIBILITY(PATH_RECORD& path, int32_t j, int32_t n_edges, int32_t n_o
     }
 }
 
-}  // namespace
+template void WRITE_VISIBILITY<true>(PATH_RECORD&, int32_t, int32_t, int32_t);
+template void WRITE_VISIBILITY<false>(PATH_RECORD&, int32_t, int32_t, int32_t);
 
 // The visibility that the transition probabilities read right after, in the
 // same step: the static visibility of each option times its dynamic factor.
@@ -54,12 +62,14 @@ void HEU_CALC(int32_t i, int32_t j) {
     if (n_obj < 1) return;
     // An option beyond the table's capacity (or beyond EDGE) takes the checked
     // loop, which ends the run at its look-up.
-    const bool within = j >= 1 && j <= STATIC_HEURISTIC.n2 && n_obj <= STATIC_HEURISTIC.n1 &&
-                        n_edges <= STATIC_HEURISTIC.n3 && n_edges <= path.EDGE.n;
-    if (within)
+    if (VISIBILITY_WITHIN_BOUNDS(path, j, n_edges, n_obj))
         WRITE_VISIBILITY<false>(path, j, n_edges, n_obj);
     else
         WRITE_VISIBILITY<true>(path, j, n_edges, n_obj);
+    // What was written depends only on STATIC_HEURISTIC, which nothing changes
+    // after set-up, and on the dynamic factor, which is 1.0 whatever the
+    // switch: a later call for this decision point would write the same.
+    path.HEU_CURRENT = true;
 }
 
 }  // namespace ZEMA_heu_calc

@@ -6,13 +6,7 @@
 
 namespace ZEMA_local_update {
 
-// Pulls the pheromone of the option just chosen at decision point j towards
-// TAU0, so that the later steps and ants of the iteration see the change.
-void LOCAL_UPDATE(int32_t i, int32_t j) {
-    const int32_t e = ANT_COLONY::ANT(i).DECISION(j);
-    const int32_t n_obj = ANT_GRAPH::N_OBJ;
-    if (n_obj < 1) return;
-    rt::Array1<double>& TAU = ANT_GRAPH::PATH(j).EDGE(e).TAU;
+void PULL_TOWARDS_TAU0(rt::Array1<double>& TAU, int32_t n_obj) {
     // Each operation rounded on its own, in this order; the two factors are
     // the same for every objective (nothing here changes the rate or TAU0).
     const double keep = 1.0 - PARA::DECAY_RATE;
@@ -30,6 +24,15 @@ void LOCAL_UPDATE(int32_t i, int32_t j) {
         }
     }
     if (n_within < n_obj) (void)TAU(int64_t{n_within} + 1);
+}
+
+// Pulls the pheromone of the option just chosen at decision point j towards
+// TAU0, so that the later steps and ants of the iteration see the change.
+void LOCAL_UPDATE(int32_t i, int32_t j) {
+    const int32_t e = ANT_COLONY::ANT(i).DECISION(j);
+    const int32_t n_obj = ANT_GRAPH::N_OBJ;
+    if (n_obj < 1) return;
+    PULL_TOWARDS_TAU0(ANT_GRAPH::PATH(j).EDGE(e).TAU, n_obj);
 }
 
 }  // namespace ZEMA_local_update

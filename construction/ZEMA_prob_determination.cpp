@@ -18,7 +18,17 @@ using construction_lookup::entry;
 // such as -0.0099999997 still passes while the double -0.01 is reported.
 const double PROB_LOWER_LIMIT = static_cast<double>(-0.01f);
 
-// Raw values of options 1..n_edges of decision point j for ant i; returns SUM.
+}  // namespace
+
+double POWER(double base, double exponent) {
+    // x^1 is x and x^0 is 1 for every x, NaN included, exactly as the power
+    // function gives them, without its cost. (x^2 is not taken as x * x: the
+    // library's power function is not always correctly rounded there.)
+    if (exponent == 1.0) return base;
+    if (exponent == 0.0) return 1.0;
+    return std::pow(base, exponent);
+}
+
 template <bool CHECKED>
 double RAW_VALUES(int32_t i, int32_t j, PATH_RECORD& path, ANT_RECORD& ant, int32_t n_edges, bool apply_rules) {
     const int32_t n_obj = ANT_GRAPH::N_OBJ;
@@ -76,16 +86,10 @@ void NORMALISE(PATH_RECORD& path, ANT_RECORD& ant, int32_t n_edges, double SUM) 
     }
 }
 
-}  // namespace
-
-double POWER(double base, double exponent) {
-    // x^1 is x and x^0 is 1 for every x, NaN included, exactly as the power
-    // function gives them, without its cost. (x^2 is not taken as x * x: the
-    // library's power function is not always correctly rounded there.)
-    if (exponent == 1.0) return base;
-    if (exponent == 0.0) return 1.0;
-    return std::pow(base, exponent);
-}
+template double RAW_VALUES<true>(int32_t, int32_t, PATH_RECORD&, ANT_RECORD&, int32_t, bool);
+template double RAW_VALUES<false>(int32_t, int32_t, PATH_RECORD&, ANT_RECORD&, int32_t, bool);
+template void NORMALISE<true>(PATH_RECORD&, ANT_RECORD&, int32_t, double);
+template void NORMALISE<false>(PATH_RECORD&, ANT_RECORD&, int32_t, double);
 
 // Transition probabilities of the options of decision point j for ant i, which
 // the selection draws from right after.

@@ -5,12 +5,15 @@
 
 namespace ZEMA_selection {
 
-namespace {
-
 using construction_lookup::entry;
 
 template <bool CHECKED>
 void CHOOSE(ANT_RECORD& ant, PATH_RECORD& path, int32_t j, int32_t n_edges, bool apply_rules, double draw) {
+    // With the portfolio rules on, an option they forbid at this step is never
+    // chosen: not by a draw that meets its zero share, and not by the
+    // fall-through when every probability is NaN. The permission table holds
+    // this step's permissions, which the transition probabilities just had
+    // the check compute.
     double running_sum = 0.0;
     int32_t kk = 0;
     int32_t last_allowed = 0;
@@ -22,15 +25,16 @@ void CHOOSE(ANT_RECORD& ant, PATH_RECORD& path, int32_t j, int32_t n_edges, bool
         running_sum = running_sum + entry<CHECKED>(path.EDGE, kk).PROB;
         // Ordered comparison: a NaN running sum never chooses.
         if (draw <= running_sum) {
-            ant.DECISION(j) = kk;
+            entry<CHECKED>(ant.DECISION, j) = kk;
             entry<CHECKED>(ant.CON, kk) = 1.0;
             chosen = true;
         }
     }
-    if (!chosen) ant.DECISION(j) = last_allowed > 0 ? last_allowed : n_edges;
+    if (!chosen) entry<CHECKED>(ant.DECISION, j) = last_allowed > 0 ? last_allowed : n_edges;
 }
 
-}  // namespace
+template void CHOOSE<true>(ANT_RECORD&, PATH_RECORD&, int32_t, int32_t, bool, double);
+template void CHOOSE<false>(ANT_RECORD&, PATH_RECORD&, int32_t, int32_t, bool, double);
 
 // Roulette-wheel choice of one option of decision point j for ant i, with one
 // draw of the run's random stream per call.
@@ -41,14 +45,10 @@ void SELECTION(int32_t i, int32_t j) {
     const double draw = stored_draw;
 
     PATH_RECORD& path = ANT_GRAPH::PATH(j);
-    // With the portfolio rules on, an option they forbid at this step is never
-    // chosen: not by a draw that meets its zero share, and not by the
-    // fall-through when every probability is NaN. The permission table holds
-    // this step's permissions, which the transition probabilities just had
-    // the check compute.
     const bool apply_rules = DOMAIN_KNOWLEDGE_OPERATORS::CONSTRAINT_SWITCH == 1;
     const int32_t n_edges = path.EDGE_COUNT;
-    if (construction_lookup::options_within_bounds(path, j, n_edges, apply_rules))
+    // The unchecked form also writes DECISION(j) directly: j is within it.
+    if (construction_lookup::options_within_bounds(path, j, n_edges, apply_rules) && j >= 1 && j <= ant.DECISION.n)
         CHOOSE<false>(ant, path, j, n_edges, apply_rules, draw);
     else
         CHOOSE<true>(ant, path, j, n_edges, apply_rules, draw);

@@ -104,12 +104,6 @@ void COUNT_DECIDED(const ANT_RECORD& ant, int32_t first, int32_t last, int32_t c
 
 }  // namespace
 
-int32_t DECISION_POINT_OF_STEP(int32_t s) {
-    const rt::Array1<int32_t>& order = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER;
-    if (s < 1 || s > order.n) (void)order(s);
-    return order.data[s - 1];
-}
-
 void START_TALLY(int32_t K) {
     if (TALLY_BY_COUNCIL.n != N_COUNCILS) rt::allocate(TALLY_BY_COUNCIL, "TALLY_BY_COUNCIL", N_COUNCILS);
     for (int32_t c = 1; c <= TALLY_BY_COUNCIL.n; ++c) TALLY_BY_COUNCIL(c) = 0;
@@ -124,21 +118,30 @@ void STOP_TALLY() {
     TALLY_CHECKED_STEP = 0;
 }
 
-bool RECALL_STEP_COUNTS(int32_t K, STEP_COUNTS& counts) {
-    const int32_t s = ANT_COLONY::CURRENT_STEP;
-    if (TALLY_CHECKED_STEP == 0 || TALLY_CHECKED_STEP != s || TALLY_ANT != K) return false;
-    counts.TAKEN = TALLY_TAKEN;
-    counts.COUNCIL_FULL = TALLY_COUNCIL_FULL;
-    return true;
-}
-
-void REMEMBER_STEP_COUNTS(int32_t K, const STEP_COUNTS& counts) {
+void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OPTION_PERMISSION& permission) {
     // After a count, the tally stands at the current step exactly when the
     // count came from it.
     const int32_t s = ANT_COLONY::CURRENT_STEP;
     if (TALLY_ANT != K || TALLY_STEP != s) return;
     TALLY_CHECKED_STEP = s;
-    TALLY_COUNCIL_FULL = counts.COUNCIL_FULL;
+    TALLY_CHECKED_LEAVE_OUT = permission.LEAVE_OUT;
+    TALLY_CHECKED_TAKE = permission.TAKE;
+    TALLY_CHECKED_MINIMUM_BINDS = outcome.MINIMUM_BINDS;
+    TALLY_CHECKED_MINIMUM_UNMET = outcome.MINIMUM_UNMET;
+}
+
+bool REPEAT_STEP_CHECK(int32_t K) {
+    const int32_t s = ANT_COLONY::CURRENT_STEP;
+    if (TALLY_CHECKED_STEP == 0 || TALLY_CHECKED_STEP != s || TALLY_ANT != K) return false;
+    COUNT_RULES_OUTCOME outcome;
+    outcome.MINIMUM_BINDS = TALLY_CHECKED_MINIMUM_BINDS;
+    outcome.MINIMUM_UNMET = TALLY_CHECKED_MINIMUM_UNMET;
+    REPORT_COUNT_RULES(outcome);
+    OPTION_PERMISSION permission;
+    permission.LEAVE_OUT = TALLY_CHECKED_LEAVE_OUT;
+    permission.TAKE = TALLY_CHECKED_TAKE;
+    STORE_PERMISSION(permission);
+    return true;
 }
 
 void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t& taken_of_council) {
@@ -174,26 +177,42 @@ void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t
     }
 }
 
-OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken) {
-    OPTION_PERMISSION permission;
+COUNT_RULES_OUTCOME EVALUATE_COUNT_RULES(int32_t taken) {
+    COUNT_RULES_OUTCOME outcome;
+    OPTION_PERMISSION& permission = outcome.PERMISSION;
     // The decision being made is not counted among the decision points left.
     const int64_t left = int64_t{ANT_GRAPH::N_PATHS_READ} - ANT_COLONY::CURRENT_STEP;
     const int64_t still_needed = int64_t{MIN_PROJECTS} - taken;
     if (still_needed == left) {
         permission.LEAVE_OUT = 0;
         permission.TAKE = 1;
-        // Raised on every call, so a forced two-option step counts twice; the
-        // run driver logs half of it.
-        ++MIN_CONSTRAINT_TOGGLE;
+        outcome.MINIMUM_BINDS = true;
     } else if (still_needed > left) {
-        rt::free_form_line(rt::CONSOLE, "ERROR: there are fewer paths left than able to meet minimum project constraint");
-        rt::pause();
+        outcome.MINIMUM_UNMET = true;
     }
     if (taken == MAX_PROJECTS) {
         permission.LEAVE_OUT = 1;
         permission.TAKE = 0;
     }
-    return permission;
+    return outcome;
+}
+
+void REPORT_COUNT_RULES(const COUNT_RULES_OUTCOME& outcome) {
+    // Raised on every call, so a forced two-option step counts twice; the run
+    // driver logs half of it.
+    if (outcome.MINIMUM_BINDS) ++MIN_CONSTRAINT_TOGGLE;
+    if (outcome.MINIMUM_UNMET) {
+        rt::free_form_line(rt::CONSOLE, "ERROR: there are fewer paths left than able to meet minimum project constraint");
+        rt::pause();
+    }
+}
+
+OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken) {
+    // The maximum-project rule reads nothing the report changes, so it may be
+    // applied before the report is made.
+    const COUNT_RULES_OUTCOME outcome = EVALUATE_COUNT_RULES(taken);
+    REPORT_COUNT_RULES(outcome);
+    return outcome.PERMISSION;
 }
 
 void STORE_PERMISSION(const OPTION_PERMISSION& permission) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/modules.h"
 #include "core/runtime/files.h"
 
 namespace RUDI_PORTFOLIO_PROBLEM {
@@ -38,7 +39,11 @@ struct OPTION_PERMISSION {
 };
 
 // PATH_ORDER(s): the decision point visited at step s.
-int32_t DECISION_POINT_OF_STEP(int32_t s);
+inline int32_t DECISION_POINT_OF_STEP(int32_t s) {
+    const rt::Array1<int32_t>& order = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER;
+    if (s < 1 || s > order.n) (void)order(s);
+    return order.data[s - 1];
+}
 
 // Starts the running count of a construction of ant K (the run driver calls it
 // before the first step and STOP_TALLY after the last).
@@ -52,23 +57,32 @@ void STOP_TALLY();
 // the decided decision points are counted in one pass.
 void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t& taken_of_council);
 
-// Within a tallied construction, the counts of the current step once a check
-// of that step has found them: the step's further checks (one per option)
-// recall them instead of counting again, since nothing they are counted from
-// (the visiting order, the ant's earlier decisions, the councils and their
-// maxima) changes within a step. RECALL_STEP_COUNTS is false when there is
-// nothing to recall; REMEMBER_STEP_COUNTS keeps counts only when they are the
-// tally's own.
-struct STEP_COUNTS {
-    int32_t TAKEN = 0;          // projects taken before the step
-    bool COUNCIL_FULL = false;  // the step's council has reached its maximum
+// The project-count rules for the taken count at the current step: the
+// minimum-project rule and then the maximum-project rule, which overrides it.
+struct COUNT_RULES_OUTCOME {
+    OPTION_PERMISSION PERMISSION;
+    bool MINIMUM_BINDS = false;  // the take is forced
+    bool MINIMUM_UNMET = false;  // fewer decision points are left than projects needed
 };
-bool RECALL_STEP_COUNTS(int32_t K, STEP_COUNTS& counts);
-void REMEMBER_STEP_COUNTS(int32_t K, const STEP_COUNTS& counts);
+COUNT_RULES_OUTCOME EVALUATE_COUNT_RULES(int32_t taken);
 
-// The minimum-project rule (with its count in MIN_CONSTRAINT_TOGGLE and its
-// message and pause) and then the maximum-project rule, which overrides it.
+// What a check does about the minimum-project rule beyond its permission: a
+// binding rule raises MIN_CONSTRAINT_TOGGLE, one that cannot be met writes its
+// message and pauses.
+void REPORT_COUNT_RULES(const COUNT_RULES_OUTCOME& outcome);
+
+// The project-count rules with their report, for the permission of one check.
 OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken);
+
+// Within a tallied construction, a check of a step after the first repeats
+// the first one's outcome: nothing the rules read (the visiting order, the
+// ant's decisions before the step, the limits and the councils) changes
+// within a step. REMEMBER_STEP_CHECK keeps the outcome of a check whose counts
+// came from the tally at the current step; REPEAT_STEP_CHECK, when it has one
+// for ant K at the current step, reports it and stores its permission as the
+// check itself would, and is false otherwise.
+void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OPTION_PERMISSION& permission);
+bool REPEAT_STEP_CHECK(int32_t K);
 
 // Stores the permission in the row of PATH_ORDER(CURRENT_STEP).
 void STORE_PERMISSION(const OPTION_PERMISSION& permission);
