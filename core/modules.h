@@ -163,10 +163,11 @@ inline int32_t TALLY_TAKEN = 0;
 inline rt::Array1<int32_t> TALLY_BY_COUNCIL;  // (council)
 // Inside a tallied construction, the outcome of the first permission check of
 // step TALLY_CHECKED_STEP (0: none yet), which the further checks of that step
-// (one per option) reuse: the permission stored in PROJ_CON, and whether the
-// minimum-project rule bound (each check counts it) or could not be met (each
-// check reports it).
+// (one per option) reuse: the permission stored in row TALLY_CHECKED_ROW of
+// PROJ_CON (0: no row), and whether the minimum-project rule bound (each check
+// counts it) or could not be met (each check reports it).
 inline int32_t TALLY_CHECKED_STEP = 0;
+inline int32_t TALLY_CHECKED_ROW = 0;
 inline int32_t TALLY_CHECKED_LEAVE_OUT = 1;
 inline int32_t TALLY_CHECKED_TAKE = 1;
 inline bool TALLY_CHECKED_MINIMUM_BINDS = false;

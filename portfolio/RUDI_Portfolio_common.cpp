@@ -124,6 +124,9 @@ void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OP
     const int32_t s = ANT_COLONY::CURRENT_STEP;
     if (TALLY_ANT != K || TALLY_STEP != s) return;
     TALLY_CHECKED_STEP = s;
+    // The row STORE_PERMISSION wrote, whose columns it has found in the table.
+    const int32_t j = DECISION_POINT_OF_STEP(s);
+    TALLY_CHECKED_ROW = j >= 1 && j <= PROJ_CON.n1 ? j : 0;
     TALLY_CHECKED_LEAVE_OUT = permission.LEAVE_OUT;
     TALLY_CHECKED_TAKE = permission.TAKE;
     TALLY_CHECKED_MINIMUM_BINDS = outcome.MINIMUM_BINDS;
@@ -137,10 +140,12 @@ bool REPEAT_STEP_CHECK(int32_t K) {
     outcome.MINIMUM_BINDS = TALLY_CHECKED_MINIMUM_BINDS;
     outcome.MINIMUM_UNMET = TALLY_CHECKED_MINIMUM_UNMET;
     REPORT_COUNT_RULES(outcome);
-    OPTION_PERMISSION permission;
-    permission.LEAVE_OUT = TALLY_CHECKED_LEAVE_OUT;
-    permission.TAKE = TALLY_CHECKED_TAKE;
-    STORE_PERMISSION(permission);
+    const int32_t j = TALLY_CHECKED_ROW;
+    if (j >= 1) {
+        int32_t* row = &PROJ_CON.data[j - 1];
+        row[0] = TALLY_CHECKED_LEAVE_OUT;
+        row[PROJ_CON.n1] = TALLY_CHECKED_TAKE;
+    }
     return true;
 }
 
