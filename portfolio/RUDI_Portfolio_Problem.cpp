@@ -42,12 +42,12 @@ void CHECK_RUDI_PORTFOLIO_CONS(int32_t K) {
     OPTION_PERMISSION permission = outcome.PERMISSION;
     // A council at its maximum keeps its further projects out, whatever the
     // project-count rules said.
-    if (council >= 1 && taken_of_council == COUNCIL_PROJ_MAX(council)) {
+    if (council >= 1 && council > COUNCIL_PROJ_MAX.n) (void)COUNCIL_PROJ_MAX(council);
+    if (council >= 1 && taken_of_council == COUNCIL_PROJ_MAX.data[council - 1]) {
         permission.LEAVE_OUT = 1;
         permission.TAKE = 0;
     }
-    STORE_PERMISSION(permission);
-    REMEMBER_STEP_CHECK(K, outcome, permission);
+    REMEMBER_STEP_CHECK(K, outcome, permission, STORE_PERMISSION(permission));
 }
 
 }  // namespace RUDI_PORTFOLIO_PROBLEM

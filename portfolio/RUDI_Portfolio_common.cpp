@@ -118,15 +118,14 @@ void STOP_TALLY() {
     TALLY_CHECKED_STEP = 0;
 }
 
-void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OPTION_PERMISSION& permission) {
+void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OPTION_PERMISSION& permission,
+                         int32_t row) {
     // After a count, the tally stands at the current step exactly when the
     // count came from it.
     const int32_t s = ANT_COLONY::CURRENT_STEP;
     if (TALLY_ANT != K || TALLY_STEP != s) return;
     TALLY_CHECKED_STEP = s;
-    // The row STORE_PERMISSION wrote, whose columns it has found in the table.
-    const int32_t j = DECISION_POINT_OF_STEP(s);
-    TALLY_CHECKED_ROW = j >= 1 && j <= PROJ_CON.n1 ? j : 0;
+    TALLY_CHECKED_ROW = row;
     TALLY_CHECKED_LEAVE_OUT = permission.LEAVE_OUT;
     TALLY_CHECKED_TAKE = permission.TAKE;
     TALLY_CHECKED_MINIMUM_BINDS = outcome.MINIMUM_BINDS;
@@ -168,8 +167,12 @@ void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t
         if (ant.DECISION.data[p - 1] > 1) {
             ++TALLY_TAKEN;
             if (N_COUNCILS >= 1) {
-                const int32_t c = COUNCILID(p);
-                if (c >= 1 && c <= N_COUNCILS) ++TALLY_BY_COUNCIL(c);
+                if (p > COUNCILID.n) (void)COUNCILID(p);
+                const int32_t c = COUNCILID.data[p - 1];
+                if (c >= 1 && c <= N_COUNCILS) {
+                    if (c > TALLY_BY_COUNCIL.n) (void)TALLY_BY_COUNCIL(c);
+                    ++TALLY_BY_COUNCIL.data[c - 1];
+                }
             }
         }
         TALLY_STEP = s;
@@ -220,7 +223,7 @@ OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken) {
     return outcome.PERMISSION;
 }
 
-void STORE_PERMISSION(const OPTION_PERMISSION& permission) {
+int32_t STORE_PERMISSION(const OPTION_PERMISSION& permission) {
     // The rules give every row the same permission except the per-council rule,
     // which depends only on the row's own council, and the transition
     // probabilities read only the row of the decision point being built, right
@@ -228,12 +231,13 @@ void STORE_PERMISSION(const OPTION_PERMISSION& permission) {
     // rewrite of the whole table would give it. A decision point without a
     // project line has no row; the caller's read of it ends the run.
     const int32_t j = DECISION_POINT_OF_STEP(ANT_COLONY::CURRENT_STEP);
-    if (j < 1 || j > PROJ_CON.n1) return;
+    if (j < 1 || j > PROJ_CON.n1) return 0;
     // A table without both columns ends the run at the first one it lacks.
     if (PROJ_CON.n2 < 2) (void)PROJ_CON(j, int64_t{PROJ_CON.n2} + 1);
     int32_t* row = &PROJ_CON.data[j - 1];
     row[0] = permission.LEAVE_OUT;
     row[PROJ_CON.n1] = permission.TAKE;
+    return j;
 }
 
 }  // namespace RUDI_PORTFOLIO_PROBLEM

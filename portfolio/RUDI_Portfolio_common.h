@@ -78,13 +78,16 @@ OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken);
 // the first one's outcome: nothing the rules read (the visiting order, the
 // ant's decisions before the step, the limits and the councils) changes
 // within a step. REMEMBER_STEP_CHECK keeps the outcome of a check whose counts
-// came from the tally at the current step; REPEAT_STEP_CHECK, when it has one
-// for ant K at the current step, reports it and stores its permission as the
-// check itself would, and is false otherwise.
-void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OPTION_PERMISSION& permission);
+// came from the tally at the current step (with the permission it stored and
+// the row STORE_PERMISSION gave); REPEAT_STEP_CHECK, when it has one for ant K
+// at the current step, reports it and stores its permission as the check
+// itself would, and is false otherwise.
+void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OPTION_PERMISSION& permission,
+                         int32_t row);
 bool REPEAT_STEP_CHECK(int32_t K);
 
-// Stores the permission in the row of PATH_ORDER(CURRENT_STEP).
-void STORE_PERMISSION(const OPTION_PERMISSION& permission);
+// Stores the permission in the row of PATH_ORDER(CURRENT_STEP) and gives the
+// row's number, or 0 when the table has no such row.
+int32_t STORE_PERMISSION(const OPTION_PERMISSION& permission);
 
 }  // namespace RUDI_PORTFOLIO_PROBLEM
