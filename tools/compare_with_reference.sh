@@ -44,7 +44,10 @@ options_of() { # DECISION_POINT COUNT
 # ---- the workloads: name | program | base | mutation ---------------------------
 # base: "gen P O C A I V S" (make_workload.sh arguments) or an examples/ name.
 workloads=$(cat <<'END'
+standard_workload   |17|gen 100 3 5 100 500 10 20261221|-
+standard_beta_2     |17|gen 100 3 5 100 500 10 20261221|aco 4 2.0
 standard_short      |17|gen 100 3 5 100 50 10 20261221|-
+ten_obj_1000_ants   |17|gen 100 10 5 1000 3 3 38|aco 4 1.5
 beta_2              |17|gen 100 3 5 100 50 10 20261221|aco 4 2.0
 beta_half_alpha_2   |17|gen 100 3 5 100 30 10 7|aco 4 0.5; aco 3 2.0
 alpha_0_beta_0      |17|gen 60 3 5 50 20 5 11|aco 3 0.0; aco 4 0.0
@@ -55,18 +58,6 @@ five_objectives     |17|gen 100 5 5 100 15 5 15|-
 ten_objectives      |17|gen 100 10 5 100 10 5 16|aco 4 2.0
 ten_ants            |17|gen 100 3 5 10 100 10 17|-
 thousand_ants       |17|gen 100 3 5 1000 4 2 18|-
-switches_0000       |17|gen 50 3 3 40 15 5 19|switches 0 0 0 0
-switches_0001       |17|gen 50 3 3 40 15 5 19|switches 0 0 0 1
-switches_0010       |17|gen 50 3 3 40 15 5 19|switches 0 0 1 0
-switches_0011       |17|gen 50 3 3 40 15 5 19|switches 0 0 1 1
-switches_0100       |17|gen 50 3 3 40 15 5 19|switches 0 1 0 0
-switches_0101       |17|gen 50 3 3 40 15 5 19|switches 0 1 0 1
-switches_0110       |17|gen 50 3 3 40 15 5 19|switches 0 1 1 0
-switches_0111       |17|gen 50 3 3 40 15 5 19|switches 0 1 1 1
-switches_1000       |17|gen 50 3 3 40 15 5 19|switches 1 0 0 0
-switches_1011       |17|gen 50 3 3 40 15 5 19|switches 1 0 1 1
-switches_1101       |17|gen 50 3 3 40 15 5 19|switches 1 1 0 1
-switches_1111       |17|gen 50 3 3 40 15 5 19|switches 1 1 1 1
 switches_2222       |17|gen 50 3 3 40 15 5 19|switches 2 2 2 2
 seeded_example      |17|stormwater_seeded|-
 seeded_beta_1_noshuf|17|stormwater_seeded|aco 4 1.0; switches 0 1 1 0
@@ -96,6 +87,11 @@ hundred_paths_plus  |17|gen 101 3 3 20 5 5 36|-
 no_ants             |17|gen 30 3 3 0 5 5 37|-
 END
 )
+# Every combination of the four switches (DVU CONSTRAINT SVF SHUFFLE) on a
+# small workload.
+for sw in {0,1}{0,1}{0,1}{0,1}; do
+  workloads+=$'\n'"switches_$sw|17|gen 50 3 3 40 15 5 19|switches ${sw:0:1} ${sw:1:1} ${sw:2:1} ${sw:3:1}"
+done
 
 failures=0
 runs=0
