@@ -92,26 +92,18 @@ template void NORMALISE<true>(PATH_RECORD&, ANT_RECORD&, int32_t, double);
 template void NORMALISE<false>(PATH_RECORD&, ANT_RECORD&, int32_t, double);
 
 // Transition probabilities of the options of decision point j for ant i, which
-// the selection draws from right after.
+// the selection draws from right after. Every look-up is checked: an index
+// beyond an extent (more options than CON holds, or than the permission table
+// has columns) ends the run at the look-up itself, after the console events
+// of the options before it. (The construction step's one pass takes the
+// unchecked form where no look-up can fail.)
 void PROB_DETERMINATION(int32_t i, int32_t j) {
     PATH_RECORD& path = ANT_GRAPH::PATH(j);
     const bool apply_rules = DOMAIN_KNOWLEDGE_OPERATORS::CONSTRAINT_SWITCH == 1;
     ANT_RECORD& ant = ANT_COLONY::ANT(i);
-
-    // Options beyond an extent (more than CON holds, or than the permission
-    // table has columns) take the checked loop, which ends the run at the
-    // look-up itself, after the console events of the options before it.
-    const int32_t n_edges = path.EDGE_COUNT;
-    const double SUM = construction_lookup::options_within_bounds(path, j, n_edges, apply_rules)
-                           ? RAW_VALUES<false>(i, j, path, ant, n_edges, apply_rules)
-                           : RAW_VALUES<true>(i, j, path, ant, n_edges, apply_rules);
-
+    const double SUM = RAW_VALUES<true>(i, j, path, ant, path.EDGE_COUNT, apply_rules);
     // The count is read again for the normalisation.
-    const int32_t n_normalised = path.EDGE_COUNT;
-    if (construction_lookup::options_within_bounds(path, j, n_normalised, false))
-        NORMALISE<false>(path, ant, n_normalised, SUM);
-    else
-        NORMALISE<true>(path, ant, n_normalised, SUM);
+    NORMALISE<true>(path, ant, path.EDGE_COUNT, SUM);
 }
 
 }  // namespace ZEMA_prob_determination

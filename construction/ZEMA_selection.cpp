@@ -46,12 +46,9 @@ void SELECTION(int32_t i, int32_t j) {
 
     PATH_RECORD& path = ANT_GRAPH::PATH(j);
     const bool apply_rules = DOMAIN_KNOWLEDGE_OPERATORS::CONSTRAINT_SWITCH == 1;
-    const int32_t n_edges = path.EDGE_COUNT;
-    // The unchecked form also writes DECISION(j) directly: j is within it.
-    if (construction_lookup::options_within_bounds(path, j, n_edges, apply_rules) && j >= 1 && j <= ant.DECISION.n)
-        CHOOSE<false>(ant, path, j, n_edges, apply_rules, draw);
-    else
-        CHOOSE<true>(ant, path, j, n_edges, apply_rules, draw);
+    // Every look-up checked; the construction step's one pass takes the
+    // unchecked form where no look-up can fail.
+    CHOOSE<true>(ant, path, j, path.EDGE_COUNT, apply_rules, draw);
 }
 
 }  // namespace ZEMA_selection

@@ -1,11 +1,11 @@
-// Look-ups of the construction step's option loops. A routine runs its loop in
-// one of two forms with one body: CHECKED, every look-up goes through the
+// Look-ups of the construction routines' option loops. Each loop is written
+// once and instantiated in two forms: CHECKED, every look-up goes through the
 // checked arrays, so an index beyond an extent ends the run (408) at the very
-// look-up and after every console event before it; unchecked, the look-ups
-// read the arrays' storage directly. A routine takes the unchecked form only
-// after it has found, before the loop, every index the loop will use within
-// the extents, so that the checked form could not have failed there; both
-// forms then give the same values and events.
+// look-up and after every console event before it (the routines themselves);
+// unchecked, the look-ups read the arrays' storage directly (the construction
+// step's one pass, and the visibility routine, each only after finding before
+// the loop every index the loop will use within the extents, where the checked
+// form could not fail). Both forms give the same values and events.
 #pragma once
 
 #include <cstdint>

@@ -82,8 +82,10 @@ namespace {
 // Counts decision points visited before the current step: all of them, or
 // only the one decided at the previous step when the tally covers the rest.
 // Every index is checked; the loop is kept free of branches that depend on
-// the decisions.
-void COUNT_DECIDED(const ANT_RECORD& ant, int32_t first, int32_t last, int32_t council, int32_t& t, int32_t& tc) {
+// the decisions. Out of line: inside the run driver's constructions the
+// checks count from the tally, and only the checks outside one come here.
+[[gnu::noinline]] void COUNT_DECIDED(const ANT_RECORD& ant, int32_t first, int32_t last, int32_t council, int32_t& t,
+                                     int32_t& tc) {
     const rt::Array1<int32_t>& order = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER;
     if (last > order.n) (void)order(order.n + 1);
     const int32_t* visited = order.data.get();
@@ -100,6 +102,12 @@ void COUNT_DECIDED(const ANT_RECORD& ant, int32_t first, int32_t last, int32_t c
             tc += is_taken & (council_of[p - 1] == council);
         }
     }
+}
+
+// Kept out of line, so that a check that reports nothing saves few registers.
+[[gnu::noinline, gnu::cold]] void REPORT_UNMET_MINIMUM() {
+    rt::free_form_line(rt::CONSOLE, "ERROR: there are fewer paths left than able to meet minimum project constraint");
+    rt::pause();
 }
 
 }  // namespace
@@ -209,10 +217,7 @@ void REPORT_COUNT_RULES(const COUNT_RULES_OUTCOME& outcome) {
     // Raised on every call, so a forced two-option step counts twice; the run
     // driver logs half of it.
     if (outcome.MINIMUM_BINDS) ++MIN_CONSTRAINT_TOGGLE;
-    if (outcome.MINIMUM_UNMET) {
-        rt::free_form_line(rt::CONSOLE, "ERROR: there are fewer paths left than able to meet minimum project constraint");
-        rt::pause();
-    }
+    if (outcome.MINIMUM_UNMET) REPORT_UNMET_MINIMUM();
 }
 
 OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken) {
