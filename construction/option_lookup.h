@@ -3,9 +3,9 @@
 // checked arrays, so an index beyond an extent ends the run (408) at the very
 // look-up and after every console event before it (the routines themselves);
 // unchecked, the look-ups read the arrays' storage directly (the construction
-// step's one pass, and the visibility routine, each only after finding before
-// the loop every index the loop will use within the extents, where the checked
-// form could not fail). Both forms give the same values and events.
+// step's one pass, only after finding before the passes every index they will
+// use within the extents, where the checked form could not fail). Both forms
+// give the same values and events.
 #pragma once
 
 #include <cstdint>
