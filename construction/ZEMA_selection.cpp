@@ -40,9 +40,8 @@ template void CHOOSE<false>(ANT_RECORD&, PATH_RECORD&, int32_t, int32_t, bool, d
 // draw of the run's random stream per call.
 void SELECTION(int32_t i, int32_t j) {
     ANT_RECORD& ant = ANT_COLONY::ANT(i);
-    double& stored_draw = ant.RANDOM(j);
-    stored_draw = LIN_FEEDBACK_SHIFT_REG::LFSR258();
-    const double draw = stored_draw;
+    ant.RANDOM(j) = LIN_FEEDBACK_SHIFT_REG::LFSR258();
+    const double draw = ant.RANDOM(j);
 
     PATH_RECORD& path = ANT_GRAPH::PATH(j);
     const bool apply_rules = DOMAIN_KNOWLEDGE_OPERATORS::CONSTRAINT_SWITCH == 1;
