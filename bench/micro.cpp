@@ -1,18 +1,16 @@
 // Micro benchmarks of the hot routines on the standard workload: the random
-// stream, one construction step, the per-iteration filter of 100 ants and the
-// archive filter of 5000 records.
+// stream, the construction of one ant, the per-iteration filter of 100 ants
+// and the archive filter of 5000 records.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "construction/ZEMA_heu_calc.h"
-#include "construction/ZEMA_local_update.h"
-#include "construction/ZEMA_prob_determination.h"
-#include "construction/ZEMA_selection.h"
+#include "construction/ZEMA_construction_step.h"
 #include "core/modules.h"
 #include "core/run_driver.h"
+#include "portfolio/RUDI_Portfolio_common.h"
 #include "portfolio/ZEMA_non_dom2.h"
 #include "portfolio/ZEMA_non_dom_sort.h"
 
@@ -37,9 +35,12 @@ void BM_LFSR258(benchmark::State& state) {
 }
 BENCHMARK(BM_LFSR258);
 
-// One step: visibility, transition probabilities with the portfolio rules,
-// selection and local update, at the middle of a construction.
-void BM_ConstructionStep(benchmark::State& state) {
+// One construction of an ant over the 100 decision points, in the identity
+// visiting order: at every step visibility, transition probabilities with the
+// portfolio rules, selection and local update, inside the run driver's running
+// count; in one pass (the visibility current after the first iteration) or
+// through the four routines.
+void construction(benchmark::State& state, bool one_pass) {
     standard_workload();
     const int32_t J = 1;
     ANT_RECORD& ant = ANT_COLONY::ANT(J);
@@ -47,21 +48,26 @@ void BM_ConstructionStep(benchmark::State& state) {
         ant.PK(o) = LIN_FEEDBACK_SHIFT_REG::LFSR258();
         ant.PK2(o) = LIN_FEEDBACK_SHIFT_REG::LFSR258();
     }
-    for (int32_t k = 1; k <= ANT_GRAPH::N_PATHS; ++k) {
-        ant.CON(k) = 1.0;
-        ant.DECISION(k) = 1 + (k % 3 == 0);
-        DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(k) = k;
-    }
-    ANT_COLONY::CURRENT_STEP = 50;
+    const int32_t n_paths = ANT_GRAPH::N_PATHS;
+    for (int32_t k = 1; k <= n_paths; ++k) DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(k) = k;
     for (auto _ : state) {
-        const int32_t K = 50;
-        ZEMA_heu_calc::HEU_CALC(J, K);
-        ZEMA_prob_determination::PROB_DETERMINATION(J, K);
-        ZEMA_selection::SELECTION(J, K);
-        ZEMA_local_update::LOCAL_UPDATE(J, K);
+        for (int32_t k = 1; k <= n_paths; ++k) ant.CON(k) = 1.0;
+        RUDI_PORTFOLIO_PROBLEM::START_TALLY(J);
+        for (int32_t step = 1; step <= n_paths; ++step) {
+            ANT_COLONY::CURRENT_STEP = step;
+            if (one_pass)
+                ZEMA_construction_step::CONSTRUCTION_STEP(J, step);
+            else
+                ZEMA_construction_step::PLAIN_CONSTRUCTION_STEP(J, step);
+        }
+        RUDI_PORTFOLIO_PROBLEM::STOP_TALLY();
     }
 }
-BENCHMARK(BM_ConstructionStep);
+
+void BM_Construction(benchmark::State& state) { construction(state, true); }
+void BM_ConstructionFourRoutines(benchmark::State& state) { construction(state, false); }
+BENCHMARK(BM_ConstructionFourRoutines);
+BENCHMARK(BM_Construction);
 
 void BM_NonDomSort100Ants(benchmark::State& state) {
     standard_workload();

@@ -35,6 +35,11 @@ void HEU_CALC(int32_t i, int32_t j) {
         // The real32 table value is widened exactly before the product.
         for (int32_t k = 0; k < n_obj; ++k) heu[k] = static_cast<double>(table[k]) * DYNAMIC_FACTOR;
     }
+    // What was written depends only on STATIC_HEURISTIC, which nothing changes
+    // after set-up, and on the dynamic factor, which is 1.0 whatever the
+    // switch: a later call for this decision point would write the same bits,
+    // NaN and infinite entries included.
+    path.HEU_CURRENT = true;
 }
 
 }  // namespace ZEMA_heu_calc

@@ -101,13 +101,12 @@ void INIT_HEURISTICSEARCH_OPERATORS() {
 
 void reset_uniform_random() { UNIFORM_STATE = UNIFORM_STATE_RECORD{}; }
 
-float UNIFORM_RANDOM() {
-    int64_t s1 = UNIFORM_STATE.S1;
-    int64_t s2 = UNIFORM_STATE.S2;
+namespace {
+
+// One step of the visiting-order generator on a state held by the caller.
+float NEXT_UNIFORM(int64_t& s1, int64_t& s2) {
     s1 = 40014 * s1 % 2147483563;
     s2 = 40692 * s2 % 2147483399;
-    UNIFORM_STATE.S1 = static_cast<int32_t>(s1);
-    UNIFORM_STATE.S2 = static_cast<int32_t>(s2);
     int64_t z = s1 - s2;
     if (z <= 0) z += 2147483562;
     // z is below 2^31; rounding it to single precision and then scaling by a
@@ -115,19 +114,37 @@ float UNIFORM_RANDOM() {
     return static_cast<float>(z) * 0x1p-31f;
 }
 
+}  // namespace
+
+float UNIFORM_RANDOM() {
+    int64_t s1 = UNIFORM_STATE.S1;
+    int64_t s2 = UNIFORM_STATE.S2;
+    const float u = NEXT_UNIFORM(s1, s2);
+    UNIFORM_STATE.S1 = static_cast<int32_t>(s1);
+    UNIFORM_STATE.S2 = static_cast<int32_t>(s2);
+    return u;
+}
+
 void SHUFFLE(rt::Array1<int32_t>& A) {
     const int32_t n = A.n;
+    int32_t* a = A.data.get();
+    // The generator's state is carried in locals through the shuffle and
+    // stored once at its end: the exchanges cannot touch it, and nothing in
+    // between draws from it.
+    int64_t s1 = UNIFORM_STATE.S1;
+    int64_t s2 = UNIFORM_STATE.S2;
     for (int32_t i = n; i >= 2; --i) {
-        float u = UNIFORM_RANDOM();
+        float u = NEXT_UNIFORM(s1, s2);
         float product = u * static_cast<float>(i);
         int32_t j = static_cast<int32_t>(product) + 1;
         // j lies in 1..i, so the exchange stays within the array.
         if (j < 1 || j > n) (void)A(j);
-        int32_t* a = A.data.get();
         const int32_t t = a[j - 1];
         a[j - 1] = a[i - 1];
         a[i - 1] = t;
     }
+    UNIFORM_STATE.S1 = static_cast<int32_t>(s1);
+    UNIFORM_STATE.S2 = static_cast<int32_t>(s2);
 }
 
 namespace {

@@ -29,6 +29,10 @@ struct EDGE_RECORD {
 struct PATH_RECORD {
     int32_t EDGE_COUNT = 0;
     rt::Array1<EDGE_RECORD> EDGE;
+    // HEU of the options holds what the visibility routine computes for this
+    // decision point: set by its first computation, after which every later
+    // one would give the same values.
+    bool HEU_CURRENT = false;
 };
 
 // One ant.
@@ -157,6 +161,17 @@ inline int32_t TALLY_ANT = 0;
 inline int32_t TALLY_STEP = 0;
 inline int32_t TALLY_TAKEN = 0;
 inline rt::Array1<int32_t> TALLY_BY_COUNCIL;  // (council)
+// Inside a tallied construction, the outcome of the first permission check of
+// step TALLY_CHECKED_STEP (0: none yet), which the further checks of that step
+// (one per option) reuse: the permission stored in row TALLY_CHECKED_ROW of
+// PROJ_CON (0: no row), and whether the minimum-project rule bound (each check
+// counts it) or could not be met (each check reports it).
+inline int32_t TALLY_CHECKED_STEP = 0;
+inline int32_t TALLY_CHECKED_ROW = 0;
+inline int32_t TALLY_CHECKED_LEAVE_OUT = 1;
+inline int32_t TALLY_CHECKED_TAKE = 1;
+inline bool TALLY_CHECKED_MINIMUM_BINDS = false;
+inline bool TALLY_CHECKED_MINIMUM_UNMET = false;
 
 // The number of project lines: the common extent of the project arrays.
 inline int32_t N_PROJECTS() { return COUNCILID.n; }

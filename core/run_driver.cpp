@@ -4,11 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "construction/ZEMA_construction_step.h"
 #include "construction/ZEMA_global_update.h"
-#include "construction/ZEMA_heu_calc.h"
-#include "construction/ZEMA_local_update.h"
-#include "construction/ZEMA_prob_determination.h"
-#include "construction/ZEMA_selection.h"
 #include "core/ZEMA_initialisation.h"
 #include "core/heuristic_search.h"
 #include "core/modules.h"
@@ -285,10 +282,8 @@ void BUILD_ANT(int32_t J, int32_t iteration) {
     for (int32_t step = 1; step <= n_paths; ++step) {
         ANT_COLONY::CURRENT_STEP = step;
         const int32_t K = PATH_ORDER(step);
-        ZEMA_heu_calc::HEU_CALC(J, K);
-        ZEMA_prob_determination::PROB_DETERMINATION(J, K);
-        ZEMA_selection::SELECTION(J, K);
-        ZEMA_local_update::LOCAL_UPDATE(J, K);
+        // Visibility, transition probabilities, selection and local update.
+        ZEMA_construction_step::CONSTRUCTION_STEP(J, K);
     }
     RUDI_PORTFOLIO_PROBLEM::STOP_TALLY();
     // Two lines per ant: (text, 2-column integer) twice, then once.

@@ -23,25 +23,31 @@ void INITIALISE_RUDI_PORTFOLIO_PROBLEM() {
 }
 
 void CHECK_RUDI_PORTFOLIO_CONS(int32_t K) {
+    if (REPEAT_STEP_CHECK(K)) return;
     const int32_t n = ANT_GRAPH::N_PATHS_READ;
     int32_t council = 0;
     if (N_COUNCILS >= 1) {
         // The per-council rule looks up the council of every decision point: a
         // decision point without a project line ends the run at the first check.
         if (n > N_PROJECTS()) (void)COUNCILID(int64_t{N_PROJECTS()} + 1);
-        const int32_t c = COUNCILID(DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(ANT_COLONY::CURRENT_STEP));
+        const int32_t p = DECISION_POINT_OF_STEP(ANT_COLONY::CURRENT_STEP);
+        if (p < 1 || p > COUNCILID.n) (void)COUNCILID(p);
+        const int32_t c = COUNCILID.data[p - 1];
         if (c >= 1 && c <= N_COUNCILS) council = c;
     }
     int32_t taken = 0, taken_of_council = 0;
     COUNT_TAKEN_BEFORE_STEP(K, council, taken, taken_of_council);
-    OPTION_PERMISSION permission = PROJECT_COUNT_RULES(taken);
+    const COUNT_RULES_OUTCOME outcome = EVALUATE_COUNT_RULES(taken);
+    REPORT_COUNT_RULES(outcome);
+    OPTION_PERMISSION permission = outcome.PERMISSION;
     // A council at its maximum keeps its further projects out, whatever the
     // project-count rules said.
-    if (council >= 1 && taken_of_council == COUNCIL_PROJ_MAX(council)) {
+    if (council >= 1 && council > COUNCIL_PROJ_MAX.n) (void)COUNCIL_PROJ_MAX(council);
+    if (council >= 1 && taken_of_council == COUNCIL_PROJ_MAX.data[council - 1]) {
         permission.LEAVE_OUT = 1;
         permission.TAKE = 0;
     }
-    STORE_PERMISSION(permission);
+    REMEMBER_STEP_CHECK(K, outcome, permission, STORE_PERMISSION(permission));
 }
 
 }  // namespace RUDI_PORTFOLIO_PROBLEM

@@ -82,8 +82,10 @@ namespace {
 // Counts decision points visited before the current step: all of them, or
 // only the one decided at the previous step when the tally covers the rest.
 // Every index is checked; the loop is kept free of branches that depend on
-// the decisions.
-void COUNT_DECIDED(const ANT_RECORD& ant, int32_t first, int32_t last, int32_t council, int32_t& t, int32_t& tc) {
+// the decisions. Out of line: inside the run driver's constructions the
+// checks count from the tally, and only the checks outside one come here.
+[[gnu::noinline]] void COUNT_DECIDED(const ANT_RECORD& ant, int32_t first, int32_t last, int32_t council, int32_t& t,
+                                     int32_t& tc) {
     const rt::Array1<int32_t>& order = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER;
     if (last > order.n) (void)order(order.n + 1);
     const int32_t* visited = order.data.get();
@@ -102,6 +104,12 @@ void COUNT_DECIDED(const ANT_RECORD& ant, int32_t first, int32_t last, int32_t c
     }
 }
 
+// Kept out of line, so that a check that reports nothing saves few registers.
+[[gnu::noinline, gnu::cold]] void REPORT_UNMET_MINIMUM() {
+    rt::free_form_line(rt::CONSOLE, "ERROR: there are fewer paths left than able to meet minimum project constraint");
+    rt::pause();
+}
+
 }  // namespace
 
 void START_TALLY(int32_t K) {
@@ -110,9 +118,43 @@ void START_TALLY(int32_t K) {
     TALLY_ANT = K;
     TALLY_STEP = 1;
     TALLY_TAKEN = 0;
+    TALLY_CHECKED_STEP = 0;
 }
 
-void STOP_TALLY() { TALLY_ANT = 0; }
+void STOP_TALLY() {
+    TALLY_ANT = 0;
+    TALLY_CHECKED_STEP = 0;
+}
+
+void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OPTION_PERMISSION& permission,
+                         int32_t row) {
+    // After a count, the tally stands at the current step exactly when the
+    // count came from it.
+    const int32_t s = ANT_COLONY::CURRENT_STEP;
+    if (TALLY_ANT != K || TALLY_STEP != s) return;
+    TALLY_CHECKED_STEP = s;
+    TALLY_CHECKED_ROW = row;
+    TALLY_CHECKED_LEAVE_OUT = permission.LEAVE_OUT;
+    TALLY_CHECKED_TAKE = permission.TAKE;
+    TALLY_CHECKED_MINIMUM_BINDS = outcome.MINIMUM_BINDS;
+    TALLY_CHECKED_MINIMUM_UNMET = outcome.MINIMUM_UNMET;
+}
+
+bool REPEAT_STEP_CHECK(int32_t K) {
+    const int32_t s = ANT_COLONY::CURRENT_STEP;
+    if (TALLY_CHECKED_STEP == 0 || TALLY_CHECKED_STEP != s || TALLY_ANT != K) return false;
+    COUNT_RULES_OUTCOME outcome;
+    outcome.MINIMUM_BINDS = TALLY_CHECKED_MINIMUM_BINDS;
+    outcome.MINIMUM_UNMET = TALLY_CHECKED_MINIMUM_UNMET;
+    REPORT_COUNT_RULES(outcome);
+    const int32_t j = TALLY_CHECKED_ROW;
+    if (j >= 1) {
+        int32_t* row = &PROJ_CON.data[j - 1];
+        row[0] = TALLY_CHECKED_LEAVE_OUT;
+        row[PROJ_CON.n1] = TALLY_CHECKED_TAKE;
+    }
+    return true;
+}
 
 void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t& taken_of_council) {
     const ANT_RECORD& ant = ANT_COLONY::ANT(K);
@@ -128,53 +170,79 @@ void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t
     }
     if (TALLY_STEP == s - 1) {
         // The decision point decided at the previous step joins the tally.
-        const int32_t p = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(s - 1);
-        if (ant.DECISION(p) > 1) {
+        const int32_t p = DECISION_POINT_OF_STEP(s - 1);
+        if (p < 1 || p > ant.DECISION.n) (void)ant.DECISION(p);
+        if (ant.DECISION.data[p - 1] > 1) {
             ++TALLY_TAKEN;
             if (N_COUNCILS >= 1) {
-                const int32_t c = COUNCILID(p);
-                if (c >= 1 && c <= N_COUNCILS) ++TALLY_BY_COUNCIL(c);
+                if (p > COUNCILID.n) (void)COUNCILID(p);
+                const int32_t c = COUNCILID.data[p - 1];
+                if (c >= 1 && c <= N_COUNCILS) {
+                    if (c > TALLY_BY_COUNCIL.n) (void)TALLY_BY_COUNCIL(c);
+                    ++TALLY_BY_COUNCIL.data[c - 1];
+                }
             }
         }
         TALLY_STEP = s;
     }
     taken = TALLY_TAKEN;
-    taken_of_council = council >= 1 ? TALLY_BY_COUNCIL(council) : 0;
+    taken_of_council = 0;
+    if (council >= 1) {
+        if (council > TALLY_BY_COUNCIL.n) (void)TALLY_BY_COUNCIL(council);
+        taken_of_council = TALLY_BY_COUNCIL.data[council - 1];
+    }
 }
 
-OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken) {
-    OPTION_PERMISSION permission;
+COUNT_RULES_OUTCOME EVALUATE_COUNT_RULES(int32_t taken) {
+    COUNT_RULES_OUTCOME outcome;
+    OPTION_PERMISSION& permission = outcome.PERMISSION;
     // The decision being made is not counted among the decision points left.
     const int64_t left = int64_t{ANT_GRAPH::N_PATHS_READ} - ANT_COLONY::CURRENT_STEP;
     const int64_t still_needed = int64_t{MIN_PROJECTS} - taken;
     if (still_needed == left) {
         permission.LEAVE_OUT = 0;
         permission.TAKE = 1;
-        // Raised on every call, so a forced two-option step counts twice; the
-        // run driver logs half of it.
-        ++MIN_CONSTRAINT_TOGGLE;
+        outcome.MINIMUM_BINDS = true;
     } else if (still_needed > left) {
-        rt::free_form_line(rt::CONSOLE, "ERROR: there are fewer paths left than able to meet minimum project constraint");
-        rt::pause();
+        outcome.MINIMUM_UNMET = true;
     }
     if (taken == MAX_PROJECTS) {
         permission.LEAVE_OUT = 1;
         permission.TAKE = 0;
     }
-    return permission;
+    return outcome;
 }
 
-void STORE_PERMISSION(const OPTION_PERMISSION& permission) {
+void REPORT_COUNT_RULES(const COUNT_RULES_OUTCOME& outcome) {
+    // Raised on every call, so a forced two-option step counts twice; the run
+    // driver logs half of it.
+    if (outcome.MINIMUM_BINDS) ++MIN_CONSTRAINT_TOGGLE;
+    if (outcome.MINIMUM_UNMET) REPORT_UNMET_MINIMUM();
+}
+
+OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken) {
+    // The maximum-project rule reads nothing the report changes, so it may be
+    // applied before the report is made.
+    const COUNT_RULES_OUTCOME outcome = EVALUATE_COUNT_RULES(taken);
+    REPORT_COUNT_RULES(outcome);
+    return outcome.PERMISSION;
+}
+
+int32_t STORE_PERMISSION(const OPTION_PERMISSION& permission) {
     // The rules give every row the same permission except the per-council rule,
     // which depends only on the row's own council, and the transition
     // probabilities read only the row of the decision point being built, right
     // after the check. So only that row is written: every reader sees what a
     // rewrite of the whole table would give it. A decision point without a
     // project line has no row; the caller's read of it ends the run.
-    const int32_t j = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(ANT_COLONY::CURRENT_STEP);
-    if (j < 1 || j > PROJ_CON.n1) return;
-    PROJ_CON(j, 1) = permission.LEAVE_OUT;
-    PROJ_CON(j, 2) = permission.TAKE;
+    const int32_t j = DECISION_POINT_OF_STEP(ANT_COLONY::CURRENT_STEP);
+    if (j < 1 || j > PROJ_CON.n1) return 0;
+    // A table without both columns ends the run at the first one it lacks.
+    if (PROJ_CON.n2 < 2) (void)PROJ_CON(j, int64_t{PROJ_CON.n2} + 1);
+    int32_t* row = &PROJ_CON.data[j - 1];
+    row[0] = permission.LEAVE_OUT;
+    row[PROJ_CON.n1] = permission.TAKE;
+    return j;
 }
 
 }  // namespace RUDI_PORTFOLIO_PROBLEM

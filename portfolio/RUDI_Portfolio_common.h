@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/modules.h"
 #include "core/runtime/files.h"
 
 namespace RUDI_PORTFOLIO_PROBLEM {
@@ -37,6 +38,13 @@ struct OPTION_PERMISSION {
     int32_t TAKE = 1;       // option 2
 };
 
+// PATH_ORDER(s): the decision point visited at step s.
+inline int32_t DECISION_POINT_OF_STEP(int32_t s) {
+    const rt::Array1<int32_t>& order = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER;
+    if (s < 1 || s > order.n) (void)order(s);
+    return order.data[s - 1];
+}
+
 // Starts the running count of a construction of ant K (the run driver calls it
 // before the first step and STOP_TALLY after the last).
 void START_TALLY(int32_t K);
@@ -49,11 +57,37 @@ void STOP_TALLY();
 // the decided decision points are counted in one pass.
 void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t& taken_of_council);
 
-// The minimum-project rule (with its count in MIN_CONSTRAINT_TOGGLE and its
-// message and pause) and then the maximum-project rule, which overrides it.
+// The project-count rules for the taken count at the current step: the
+// minimum-project rule and then the maximum-project rule, which overrides it.
+struct COUNT_RULES_OUTCOME {
+    OPTION_PERMISSION PERMISSION;
+    bool MINIMUM_BINDS = false;  // the take is forced
+    bool MINIMUM_UNMET = false;  // fewer decision points are left than projects needed
+};
+COUNT_RULES_OUTCOME EVALUATE_COUNT_RULES(int32_t taken);
+
+// What a check does about the minimum-project rule beyond its permission: a
+// binding rule raises MIN_CONSTRAINT_TOGGLE, one that cannot be met writes its
+// message and pauses.
+void REPORT_COUNT_RULES(const COUNT_RULES_OUTCOME& outcome);
+
+// The project-count rules with their report, for the permission of one check.
 OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken);
 
-// Stores the permission in the row of PATH_ORDER(CURRENT_STEP).
-void STORE_PERMISSION(const OPTION_PERMISSION& permission);
+// Within a tallied construction, a check of a step after the first repeats
+// the first one's outcome: nothing the rules read (the visiting order, the
+// ant's decisions before the step, the limits and the councils) changes
+// within a step. REMEMBER_STEP_CHECK keeps the outcome of a check whose counts
+// came from the tally at the current step (with the permission it stored and
+// the row STORE_PERMISSION gave); REPEAT_STEP_CHECK, when it has one for ant K
+// at the current step, reports it and stores its permission as the check
+// itself would, and is false otherwise.
+void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OPTION_PERMISSION& permission,
+                         int32_t row);
+bool REPEAT_STEP_CHECK(int32_t K);
+
+// Stores the permission in the row of PATH_ORDER(CURRENT_STEP) and gives the
+// row's number, or 0 when the table has no such row.
+int32_t STORE_PERMISSION(const OPTION_PERMISSION& permission);
 
 }  // namespace RUDI_PORTFOLIO_PROBLEM

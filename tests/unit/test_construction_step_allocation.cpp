@@ -1,14 +1,17 @@
 // A construction step (visibility, transition probabilities with the portfolio
-// rules on, selection, local update) allocates nothing: this file replaces the
-// global allocation functions with counting ones that a test switches on.
+// rules on, selection, local update), in one pass or through the four routines,
+// allocates nothing: this file replaces the global allocation functions with
+// counting ones that a test switches on.
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "construction/ZEMA_construction_step.h"
 #include "construction/ZEMA_heu_calc.h"
 #include "construction/ZEMA_local_update.h"
 #include "construction/ZEMA_prob_determination.h"
 #include "construction/ZEMA_selection.h"
+#include "portfolio/RUDI_Portfolio_common.h"
 #include "tests/unit/test_construction_support.h"
 
 namespace {
@@ -76,4 +79,19 @@ TEST(ConstructionStepAllocation, OneStepAllocatesNothing) {
             EXPECT_EQ(allocations.load(), 0) << "step " << s;
         }
     }
+
+    // The one-pass step inside the running count, the second time round with
+    // every visibility current.
+    RUDI_PORTFOLIO_PROBLEM::START_TALLY(1);
+    for (int32_t round = 1; round <= 2; ++round) {
+        for (int32_t s = 1; s <= 4; ++s) {
+            ANT_COLONY::CURRENT_STEP = s;
+            allocations = 0;
+            counting = true;
+            ZEMA_construction_step::CONSTRUCTION_STEP(1, DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER(s));
+            counting = false;
+            EXPECT_EQ(allocations.load(), 0) << "one-pass step " << s;
+        }
+    }
+    RUDI_PORTFOLIO_PROBLEM::STOP_TALLY();
 }
