@@ -185,7 +185,29 @@ struct LFSR_STATE_RECORD {
 inline LFSR_STATE_RECORD LFSR_STATE;
 
 void INIT_SEEDS(int32_t i1, int32_t i2, int32_t i3, int32_t i4, int32_t i5);
-double LFSR258();
+
+// The next value of the stream. Inline, so that the construction step and the
+// selection carry it without a call.
+inline double LFSR258() {
+    LFSR_STATE_RECORD& s = LFSR_STATE;
+    uint64_t b;
+    b = ((s.LFSR_Z1 << 1) ^ s.LFSR_Z1) >> 53;
+    s.LFSR_Z1 = ((s.LFSR_Z1 & ~uint64_t{0x1}) << 10) ^ b;
+    b = ((s.LFSR_Z2 << 24) ^ s.LFSR_Z2) >> 50;
+    s.LFSR_Z2 = ((s.LFSR_Z2 & ~uint64_t{0x1FF}) << 5) ^ b;
+    b = ((s.LFSR_Z3 << 3) ^ s.LFSR_Z3) >> 23;
+    s.LFSR_Z3 = ((s.LFSR_Z3 & ~uint64_t{0xFFF}) << 29) ^ b;
+    b = ((s.LFSR_Z4 << 5) ^ s.LFSR_Z4) >> 24;
+    s.LFSR_Z4 = ((s.LFSR_Z4 & ~uint64_t{0x1FFFF}) << 23) ^ b;
+    b = ((s.LFSR_Z5 << 3) ^ s.LFSR_Z5) >> 33;
+    s.LFSR_Z5 = ((s.LFSR_Z5 & ~uint64_t{0x7FFFFF}) << 8) ^ b;
+    uint64_t x = s.LFSR_Z1 ^ s.LFSR_Z2 ^ s.LFSR_Z3 ^ s.LFSR_Z4 ^ s.LFSR_Z5;
+    // Read as signed and shifted by one half: the conversion rounds to
+    // nearest, so both ends of [0, 1] can occur.
+    double signed_value = static_cast<double>(static_cast<int64_t>(x));
+    return signed_value * 0x1p-64 + 0.5;
+}
+
 }  // namespace LIN_FEEDBACK_SHIFT_REG
 
 // The streams that the run driver opens and the routines of the portfolio
