@@ -172,6 +172,10 @@ inline int32_t TALLY_CHECKED_LEAVE_OUT = 1;
 inline int32_t TALLY_CHECKED_TAKE = 1;
 inline bool TALLY_CHECKED_MINIMUM_BINDS = false;
 inline bool TALLY_CHECKED_MINIMUM_UNMET = false;
+// Set by START_TALLY: whether every extent that the first permission check of
+// a step of ant TALLY_ANT reads holds each index the visiting order can name
+// (see START_TALLY). No such extent changes during a run.
+inline bool TALLY_WITHIN_BOUNDS = false;
 
 // The number of project lines: the common extent of the project arrays.
 inline int32_t N_PROJECTS() { return COUNCILID.n; }

@@ -22,8 +22,75 @@ void INITIALISE_RUDI_PORTFOLIO_PROBLEM() {
     CREATE_PROJ_CON_AND_OPEN_CONSTRAINT_RECORD();
 }
 
+namespace {
+
+// A council at its maximum keeps its further projects out, whatever the
+// project-count rules said. CHECKED: the maximum is looked up through the
+// checked array; unchecked: the caller found every council 1..N_COUNCILS
+// within COUNCIL_PROJ_MAX.
+template <bool CHECKED>
+void APPLY_COUNCIL_MAXIMUM(int32_t council, int32_t taken_of_council, OPTION_PERMISSION& permission) {
+    if (CHECKED && council >= 1 && council > COUNCIL_PROJ_MAX.n) (void)COUNCIL_PROJ_MAX(council);
+    if (council >= 1 && taken_of_council == COUNCIL_PROJ_MAX.data[council - 1]) {
+        permission.LEAVE_OUT = 1;
+        permission.TAKE = 0;
+    }
+}
+
+// The first check of the current step of a tallied construction of ant K,
+// made as the checked form below makes it, when START_TALLY found the
+// extents within bounds (TALLY_WITHIN_BOUNDS), the tally stands at the
+// previous step or at this one and the visiting order names decision points
+// within its own extent at this step and the previous one: then no look-up
+// can fail, and each is made once. False, with nothing changed, otherwise.
+bool TALLIED_FIRST_CHECK(int32_t K) {
+    if (!TALLY_WITHIN_BOUNDS || TALLY_ANT != K) return false;
+    const int32_t s = ANT_COLONY::CURRENT_STEP;
+    const int32_t tally_step = TALLY_STEP;
+    const rt::Array1<int32_t>& order = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER;
+    const int32_t* visited = order.data.get();
+    // Compared unsigned, an index below 1 lies beyond the extent (which
+    // START_TALLY found not negative) as well.
+    const uint32_t n_order = static_cast<uint32_t>(order.n);
+    if (static_cast<uint32_t>(s) - 1u >= n_order) return false;
+    const int32_t p = visited[s - 1];
+    if (static_cast<uint32_t>(p) - 1u >= n_order) return false;
+    int32_t previous = 0;
+    if (tally_step != s) {
+        if (s < 2 || tally_step != s - 1) return false;
+        previous = visited[s - 2];
+        if (static_cast<uint32_t>(previous) - 1u >= n_order) return false;
+    }
+
+    const int32_t n_councils = N_COUNCILS;
+    int32_t council = 0;
+    if (n_councils >= 1) {
+        const int32_t c = COUNCILID.data[p - 1];
+        if (c >= 1 && c <= n_councils) council = c;
+    }
+    if (previous != 0) {
+        ADD_TO_TALLY<false>(ANT_COLONY::ANT.data[K - 1], previous);
+        TALLY_STEP = s;
+    }
+    const int32_t taken = TALLY_TAKEN;
+    const int32_t taken_of_council = council >= 1 ? TALLY_BY_COUNCIL.data[council - 1] : 0;
+    const COUNT_RULES_OUTCOME outcome = EVALUATE_COUNT_RULES(taken);
+    OPTION_PERMISSION permission = outcome.PERMISSION;
+    APPLY_COUNCIL_MAXIMUM<false>(council, taken_of_council, permission);
+    WRITE_PERMISSION_ROW(p, permission);
+    KEEP_STEP_CHECK(s, outcome, permission, p);
+    // Reported last, so that nothing is live across its message: the stores
+    // above are seen by nobody before the transition probabilities read the
+    // row, and none of them can fail.
+    REPORT_COUNT_RULES(outcome);
+    return true;
+}
+
+}  // namespace
+
 void CHECK_RUDI_PORTFOLIO_CONS(int32_t K) {
     if (REPEAT_STEP_CHECK(K)) return;
+    if (TALLIED_FIRST_CHECK(K)) return;
     const int32_t n = ANT_GRAPH::N_PATHS_READ;
     int32_t council = 0;
     if (N_COUNCILS >= 1) {
@@ -40,13 +107,7 @@ void CHECK_RUDI_PORTFOLIO_CONS(int32_t K) {
     const COUNT_RULES_OUTCOME outcome = EVALUATE_COUNT_RULES(taken);
     REPORT_COUNT_RULES(outcome);
     OPTION_PERMISSION permission = outcome.PERMISSION;
-    // A council at its maximum keeps its further projects out, whatever the
-    // project-count rules said.
-    if (council >= 1 && council > COUNCIL_PROJ_MAX.n) (void)COUNCIL_PROJ_MAX(council);
-    if (council >= 1 && taken_of_council == COUNCIL_PROJ_MAX.data[council - 1]) {
-        permission.LEAVE_OUT = 1;
-        permission.TAKE = 0;
-    }
+    APPLY_COUNCIL_MAXIMUM<true>(council, taken_of_council, permission);
     REMEMBER_STEP_CHECK(K, outcome, permission, STORE_PERMISSION(permission));
 }
 

@@ -104,13 +104,12 @@ namespace {
     }
 }
 
-// Kept out of line, so that a check that reports nothing saves few registers.
-[[gnu::noinline, gnu::cold]] void REPORT_UNMET_MINIMUM() {
+}  // namespace
+
+void REPORT_UNMET_MINIMUM() {
     rt::free_form_line(rt::CONSOLE, "ERROR: there are fewer paths left than able to meet minimum project constraint");
     rt::pause();
 }
-
-}  // namespace
 
 void START_TALLY(int32_t K) {
     if (TALLY_BY_COUNCIL.n != N_COUNCILS) rt::allocate(TALLY_BY_COUNCIL, "TALLY_BY_COUNCIL", N_COUNCILS);
@@ -119,11 +118,19 @@ void START_TALLY(int32_t K) {
     TALLY_STEP = 1;
     TALLY_TAKEN = 0;
     TALLY_CHECKED_STEP = 0;
+    const int32_t n_order = DOMAIN_KNOWLEDGE_OPERATORS::PATH_ORDER.n;
+    bool within = n_order >= 0 && K >= 1 && K <= ANT_COLONY::ANT.n && PROJ_CON.n2 >= 2 && PROJ_CON.n1 >= n_order;
+    within = within && ANT_COLONY::ANT.data[K - 1].DECISION.n >= n_order;
+    if (N_COUNCILS >= 1)
+        within = within && ANT_GRAPH::N_PATHS_READ <= COUNCILID.n && COUNCILID.n >= n_order &&
+                 COUNCIL_PROJ_MAX.n >= N_COUNCILS && TALLY_BY_COUNCIL.n >= N_COUNCILS;
+    TALLY_WITHIN_BOUNDS = within;
 }
 
 void STOP_TALLY() {
     TALLY_ANT = 0;
     TALLY_CHECKED_STEP = 0;
+    TALLY_WITHIN_BOUNDS = false;
 }
 
 void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OPTION_PERMISSION& permission,
@@ -132,12 +139,7 @@ void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OP
     // count came from it.
     const int32_t s = ANT_COLONY::CURRENT_STEP;
     if (TALLY_ANT != K || TALLY_STEP != s) return;
-    TALLY_CHECKED_STEP = s;
-    TALLY_CHECKED_ROW = row;
-    TALLY_CHECKED_LEAVE_OUT = permission.LEAVE_OUT;
-    TALLY_CHECKED_TAKE = permission.TAKE;
-    TALLY_CHECKED_MINIMUM_BINDS = outcome.MINIMUM_BINDS;
-    TALLY_CHECKED_MINIMUM_UNMET = outcome.MINIMUM_UNMET;
+    KEEP_STEP_CHECK(s, outcome, permission, row);
 }
 
 bool REPEAT_STEP_CHECK(int32_t K) {
@@ -148,11 +150,7 @@ bool REPEAT_STEP_CHECK(int32_t K) {
     outcome.MINIMUM_UNMET = TALLY_CHECKED_MINIMUM_UNMET;
     REPORT_COUNT_RULES(outcome);
     const int32_t j = TALLY_CHECKED_ROW;
-    if (j >= 1) {
-        int32_t* row = &PROJ_CON.data[j - 1];
-        row[0] = TALLY_CHECKED_LEAVE_OUT;
-        row[PROJ_CON.n1] = TALLY_CHECKED_TAKE;
-    }
+    if (j >= 1) WRITE_PERMISSION_ROW(j, OPTION_PERMISSION{TALLY_CHECKED_LEAVE_OUT, TALLY_CHECKED_TAKE});
     return true;
 }
 
@@ -170,19 +168,7 @@ void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t
     }
     if (TALLY_STEP == s - 1) {
         // The decision point decided at the previous step joins the tally.
-        const int32_t p = DECISION_POINT_OF_STEP(s - 1);
-        if (p < 1 || p > ant.DECISION.n) (void)ant.DECISION(p);
-        if (ant.DECISION.data[p - 1] > 1) {
-            ++TALLY_TAKEN;
-            if (N_COUNCILS >= 1) {
-                if (p > COUNCILID.n) (void)COUNCILID(p);
-                const int32_t c = COUNCILID.data[p - 1];
-                if (c >= 1 && c <= N_COUNCILS) {
-                    if (c > TALLY_BY_COUNCIL.n) (void)TALLY_BY_COUNCIL(c);
-                    ++TALLY_BY_COUNCIL.data[c - 1];
-                }
-            }
-        }
+        ADD_TO_TALLY<true>(ant, DECISION_POINT_OF_STEP(s - 1));
         TALLY_STEP = s;
     }
     taken = TALLY_TAKEN;
@@ -191,33 +177,6 @@ void COUNT_TAKEN_BEFORE_STEP(int32_t K, int32_t council, int32_t& taken, int32_t
         if (council > TALLY_BY_COUNCIL.n) (void)TALLY_BY_COUNCIL(council);
         taken_of_council = TALLY_BY_COUNCIL.data[council - 1];
     }
-}
-
-COUNT_RULES_OUTCOME EVALUATE_COUNT_RULES(int32_t taken) {
-    COUNT_RULES_OUTCOME outcome;
-    OPTION_PERMISSION& permission = outcome.PERMISSION;
-    // The decision being made is not counted among the decision points left.
-    const int64_t left = int64_t{ANT_GRAPH::N_PATHS_READ} - ANT_COLONY::CURRENT_STEP;
-    const int64_t still_needed = int64_t{MIN_PROJECTS} - taken;
-    if (still_needed == left) {
-        permission.LEAVE_OUT = 0;
-        permission.TAKE = 1;
-        outcome.MINIMUM_BINDS = true;
-    } else if (still_needed > left) {
-        outcome.MINIMUM_UNMET = true;
-    }
-    if (taken == MAX_PROJECTS) {
-        permission.LEAVE_OUT = 1;
-        permission.TAKE = 0;
-    }
-    return outcome;
-}
-
-void REPORT_COUNT_RULES(const COUNT_RULES_OUTCOME& outcome) {
-    // Raised on every call, so a forced two-option step counts twice; the run
-    // driver logs half of it.
-    if (outcome.MINIMUM_BINDS) ++MIN_CONSTRAINT_TOGGLE;
-    if (outcome.MINIMUM_UNMET) REPORT_UNMET_MINIMUM();
 }
 
 OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken) {
@@ -239,9 +198,7 @@ int32_t STORE_PERMISSION(const OPTION_PERMISSION& permission) {
     if (j < 1 || j > PROJ_CON.n1) return 0;
     // A table without both columns ends the run at the first one it lacks.
     if (PROJ_CON.n2 < 2) (void)PROJ_CON(j, int64_t{PROJ_CON.n2} + 1);
-    int32_t* row = &PROJ_CON.data[j - 1];
-    row[0] = permission.LEAVE_OUT;
-    row[PROJ_CON.n1] = permission.TAKE;
+    WRITE_PERMISSION_ROW(j, permission);
     return j;
 }
 

@@ -46,7 +46,12 @@ inline int32_t DECISION_POINT_OF_STEP(int32_t s) {
 }
 
 // Starts the running count of a construction of ant K (the run driver calls it
-// before the first step and STOP_TALLY after the last).
+// before the first step and STOP_TALLY after the last), and finds whether the
+// extents that the first check of each step reads hold every index the
+// visiting order can name (TALLY_WITHIN_BOUNDS): K within ANT, PATH_ORDER's
+// extent within those of the ant's decisions and of the rows of PROJ_CON,
+// which has both columns, and with councils, within that of COUNCILID, which
+// holds N_PATHS_READ projects, with a maximum and a count for every council.
 void START_TALLY(int32_t K);
 void STOP_TALLY();
 
@@ -64,12 +69,39 @@ struct COUNT_RULES_OUTCOME {
     bool MINIMUM_BINDS = false;  // the take is forced
     bool MINIMUM_UNMET = false;  // fewer decision points are left than projects needed
 };
-COUNT_RULES_OUTCOME EVALUATE_COUNT_RULES(int32_t taken);
+inline COUNT_RULES_OUTCOME EVALUATE_COUNT_RULES(int32_t taken) {
+    COUNT_RULES_OUTCOME outcome;
+    OPTION_PERMISSION& permission = outcome.PERMISSION;
+    // The decision being made is not counted among the decision points left.
+    const int64_t left = int64_t{ANT_GRAPH::N_PATHS_READ} - ANT_COLONY::CURRENT_STEP;
+    const int64_t still_needed = int64_t{MIN_PROJECTS} - taken;
+    if (still_needed == left) {
+        permission.LEAVE_OUT = 0;
+        permission.TAKE = 1;
+        outcome.MINIMUM_BINDS = true;
+    } else if (still_needed > left) {
+        outcome.MINIMUM_UNMET = true;
+    }
+    if (taken == MAX_PROJECTS) {
+        permission.LEAVE_OUT = 1;
+        permission.TAKE = 0;
+    }
+    return outcome;
+}
+
+// The message and pause of a minimum that cannot be met. Out of line, so that
+// a check that reports nothing saves few registers.
+[[gnu::noinline, gnu::cold]] void REPORT_UNMET_MINIMUM();
 
 // What a check does about the minimum-project rule beyond its permission: a
 // binding rule raises MIN_CONSTRAINT_TOGGLE, one that cannot be met writes its
 // message and pauses.
-void REPORT_COUNT_RULES(const COUNT_RULES_OUTCOME& outcome);
+inline void REPORT_COUNT_RULES(const COUNT_RULES_OUTCOME& outcome) {
+    // Raised on every call, so a forced two-option step counts twice; the run
+    // driver logs half of it.
+    if (outcome.MINIMUM_BINDS) ++MIN_CONSTRAINT_TOGGLE;
+    if (outcome.MINIMUM_UNMET) REPORT_UNMET_MINIMUM();
+}
 
 // The project-count rules with their report, for the permission of one check.
 OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken);
@@ -82,6 +114,48 @@ OPTION_PERMISSION PROJECT_COUNT_RULES(int32_t taken);
 // the row STORE_PERMISSION gave); REPEAT_STEP_CHECK, when it has one for ant K
 // at the current step, reports it and stores its permission as the check
 // itself would, and is false otherwise.
+// The tally of the current construction takes in decision point p of ant,
+// decided at the previous step: the project if it was taken, and its
+// council's count if its council is one of 1..N_COUNCILS. CHECKED: every
+// look-up goes through the checked arrays, so an index beyond an extent ends
+// the run at the look-up; unchecked: the caller found p within the extents of
+// the ant's decisions and of COUNCILID, and TALLY_BY_COUNCIL holding a count
+// for every council.
+template <bool CHECKED>
+void ADD_TO_TALLY(const ANT_RECORD& ant, int32_t p) {
+    if (CHECKED && (p < 1 || p > ant.DECISION.n)) (void)ant.DECISION(p);
+    if (ant.DECISION.data[p - 1] > 1) {
+        ++TALLY_TAKEN;
+        if (N_COUNCILS >= 1) {
+            if (CHECKED && p > COUNCILID.n) (void)COUNCILID(p);
+            const int32_t c = COUNCILID.data[p - 1];
+            if (c >= 1 && c <= N_COUNCILS) {
+                if (CHECKED && c > TALLY_BY_COUNCIL.n) (void)TALLY_BY_COUNCIL(c);
+                ++TALLY_BY_COUNCIL.data[c - 1];
+            }
+        }
+    }
+}
+
+// Writes the permission into row j of PROJ_CON, which has both columns.
+inline void WRITE_PERMISSION_ROW(int32_t j, const OPTION_PERMISSION& permission) {
+    int32_t* row = &PROJ_CON.data[j - 1];
+    row[0] = permission.LEAVE_OUT;
+    row[PROJ_CON.n1] = permission.TAKE;
+}
+
+// Keeps the outcome of the check of step s for the further checks of the step
+// (see REMEMBER_STEP_CHECK).
+inline void KEEP_STEP_CHECK(int32_t s, const COUNT_RULES_OUTCOME& outcome, const OPTION_PERMISSION& permission,
+                            int32_t row) {
+    TALLY_CHECKED_STEP = s;
+    TALLY_CHECKED_ROW = row;
+    TALLY_CHECKED_LEAVE_OUT = permission.LEAVE_OUT;
+    TALLY_CHECKED_TAKE = permission.TAKE;
+    TALLY_CHECKED_MINIMUM_BINDS = outcome.MINIMUM_BINDS;
+    TALLY_CHECKED_MINIMUM_UNMET = outcome.MINIMUM_UNMET;
+}
+
 void REMEMBER_STEP_CHECK(int32_t K, const COUNT_RULES_OUTCOME& outcome, const OPTION_PERMISSION& permission,
                          int32_t row);
 bool REPEAT_STEP_CHECK(int32_t K);

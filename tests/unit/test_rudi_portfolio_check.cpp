@@ -214,6 +214,22 @@ TEST_F(RudiPortfolioCheck, DecisionPointBeyondTheTableWithCouncils) {
         ::testing::ExitedWithCode(408 & 0xFF), "COUNCILID");
 }
 
+// The same inside a tallied construction: its extents are not all within
+// bounds, so the checked form ends the run at the same look-up.
+TEST_F(RudiPortfolioCheck, DecisionPointBeyondTheTableInATalliedConstruction) {
+    set_up_check(3, 2, {1, 1}, {5}, -1, -1);
+    P::START_TALLY(1);
+    EXPECT_FALSE(P::TALLY_WITHIN_BOUNDS);
+    EXPECT_EXIT(
+        {
+            int32_t K = 1;
+            P::CHECK_RUDI_PORTFOLIO_CONS(K);
+            rt::finish(0);
+        },
+        ::testing::ExitedWithCode(408 & 0xFF), "COUNCILID");
+    P::STOP_TALLY();
+}
+
 TEST_F(RudiPortfolioCheck, DecisionPointBeyondTheTableWithoutCouncils) {
     set_up_check(3, 2, {0, 0}, {}, -1, -1);
     P::N_COUNCILS = std::numeric_limits<int32_t>::min();
@@ -258,18 +274,21 @@ TEST_F(RudiPortfolioCheck, MatchesTheRulesAsWritten) {
 
 // A whole construction with the run driver's running count: at every step the
 // check leaves what the rules as written give, while each step's decision
-// joins the count only after the step.
+// joins the count only after the step. Odd trials take the checked form of the
+// first check of each step, even ones the form for extents found within
+// bounds at the start of the construction.
 TEST_F(RudiPortfolioCheck, RunningCountOfAConstructionMatchesTheRules) {
     std::mt19937 gen(20261221);
     auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
-    for (int trial = 0; trial < 300; ++trial) {
+    for (int trial = 0; trial < 600; ++trial) {
         int32_t n = draw(1, 30);
         int32_t councils = draw(0, 4);
         std::vector<int32_t> ids(static_cast<std::size_t>(n));
-        for (auto& id : ids) id = draw(0, councils < 1 ? 1 : councils);
+        // Councils outside 1..councils belong to none.
+        for (auto& id : ids) id = draw(-1, councils < 1 ? 1 : councils + 1);
         std::vector<int32_t> maxima(static_cast<std::size_t>(councils));
         for (auto& m : maxima) m = draw(0, 5);
-        set_up_check(n, n, ids, maxima, draw(0, n), draw(0, n + 1));
+        set_up_check(n, n + draw(0, 2), ids, maxima, draw(0, n + 2), draw(0, n + 1));
         std::vector<int32_t> order(static_cast<std::size_t>(n));
         for (int32_t i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i + 1;
         std::shuffle(order.begin(), order.end(), gen);
@@ -279,6 +298,8 @@ TEST_F(RudiPortfolioCheck, RunningCountOfAConstructionMatchesTheRules) {
             ANT_COLONY::ANT(1).DECISION(i) = draw(1, 2);
         }
         P::START_TALLY(1);
+        ASSERT_TRUE(P::TALLY_WITHIN_BOUNDS) << "trial " << trial;
+        if (trial % 2 == 1) P::TALLY_WITHIN_BOUNDS = false;
         for (int32_t s = 1; s <= n; ++s) {
             ANT_COLONY::CURRENT_STEP = s;
             LiteralResult want = literal_rules(true);
@@ -286,6 +307,7 @@ TEST_F(RudiPortfolioCheck, RunningCountOfAConstructionMatchesTheRules) {
             ASSERT_EQ(got.option1, want.option1) << "trial " << trial << " step " << s;
             ASSERT_EQ(got.option2, want.option2) << "trial " << trial << " step " << s;
             ASSERT_EQ(got.toggles, 2 * want.toggles) << "trial " << trial << " step " << s;
+            ASSERT_EQ(count_of(got.console, MESSAGE), 2 * want.messages) << "trial " << trial << " step " << s;
             // The step's choice, as the selection would make it.
             int32_t choice = got.option2 == 0 ? 1 : got.option1 == 0 ? 2 : draw(1, 2);
             ANT_COLONY::ANT(1).DECISION(D::PATH_ORDER(s)) = choice;
