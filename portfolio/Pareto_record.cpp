@@ -361,6 +361,7 @@ void MARK_NON_DOMINATED(const rt::Array2<double>& pc, int32_t n) {
     }
     rt::release(ORDER);
     rt::release(FRONT);
+    // The counters are left as the last pair of the plain selection leaves them.
     DOMINATES(pc, n, n);
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 
 #include "core/runtime/arrays.h"
 #include "core/runtime/failure.h"
