@@ -20,7 +20,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 std::string where(const ListRead& rd) { return " on line " + std::to_string(rd.file->lines_read); }
 
 // Failure of a read: recorded in the status when the read takes one, otherwise
-// the end of the run (the end of the file says what it says itself).
+// the end of the run (fail_end_of_file words the end of the file).
 void read_failure(ListRead& rd, int error_number, const std::string& what) {
     if (rd.take_status) {
         rd.status = error_number == ERR_END_OF_FILE ? -1 : 1;
