@@ -52,8 +52,7 @@ void READ_SEEDING_TOGGLE() {
     rt::SeqFile toggle;
     rt::open_file(toggle, UNIT_SEEDING_TOGGLE, "zema_seeding_toggle.txt", OPEN_KIND::OPEN_OR_CREATE, ACCESS::READ);
     std::string_view line;
-    if (!rt::next_line(toggle, line))
-        rt::fail_file(rt::ERR_END_OF_FILE, toggle.unit, toggle.name, "end of file during a read");
+    if (!rt::next_line(toggle, line)) rt::fail_end_of_file(toggle);
     if (!rt::parse_int_field(rt::column_field(line, 1, 6), ZEMA_SEEDING_TOGGLE))
         rt::fail_file(rt::ERR_CONVERSION, toggle.unit, toggle.name,
                       "input conversion error: columns 1 to 6 of line 1 hold no integer");

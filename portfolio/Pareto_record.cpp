@@ -159,7 +159,7 @@ void READ_PARETO_RECORD(rt::SeqFile& f, int32_t& id, rt::Array1<double>& cost, r
     const int32_t n_obj = ANT_GRAPH::N_OBJ;
     const int32_t n_paths = ANT_GRAPH::N_PATHS;
     std::string_view line;
-    if (!rt::next_line(f, line)) rt::fail_file(rt::ERR_END_OF_FILE, f.unit, f.name, "end of file during a read");
+    if (!rt::next_line(f, line)) rt::fail_end_of_file(f);
 
     int column = 1;
     if (!rt::parse_int_field(rt::column_field(line, column, ID_WIDTH), id)) conversion_failure(f, "identifier");

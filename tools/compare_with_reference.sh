@@ -40,6 +40,24 @@ limit() { setline RUDI_Portfolio_constraints.csv "$1" "$2"; }
 options_of() { # DECISION_POINT COUNT
   local m; m=$(head -n 1 decision_variable_input.txt)
   setline decision_variable_input.txt $((2 * m + 3 + $1)) "$2"; }
+# One objective more than make_workload.sh writes (it writes at most the 10 a
+# run can hold): its bounds, its column and a value for every project.
+objective_more() {
+  local m; m=$(head -n 1 decision_variable_input.txt)
+  awk -v m="$m" 'NR==1{print m + 1; next} {print} NR==2*m+2{print -50000; print 0}' decision_variable_input.txt > dv.new &&
+    mv dv.new decision_variable_input.txt
+  awk -v m="$m" 'NR==1{print $0 ",neg_reduction_" m; next} {print $0 ",-" 10 * (1 + NR % 4)}' RUDI_Portfolio_data.csv > data.new &&
+    mv data.new RUDI_Portfolio_data.csv
+}
+# One project and decision point more than make_workload.sh writes (at most
+# the 100 a run can hold).
+project_more() {
+  local m n; m=$(head -n 1 decision_variable_input.txt); n=$(sed -n "$((2 * m + 3))p" decision_variable_input.txt)
+  { sed -n "1,$((2 * m + 2))p" decision_variable_input.txt; echo $((n + 1)); sed -n "$((2 * m + 4)),\$p" decision_variable_input.txt; echo 2; } > dv.new &&
+    mv dv.new decision_variable_input.txt
+  awk -F, -v p="$((n + 1))" 'END{line = "1," (1000 + 7 * p) ",1,5,100"; for (o = 6; o <= NF; o++) line = line ",-10"; print line}' \
+    RUDI_Portfolio_data.csv >> RUDI_Portfolio_data.csv
+}
 
 # ---- the workloads: name | program | base | mutation ---------------------------
 # base: "gen P O C A I V S" (make_workload.sh arguments) or an examples/ name.
@@ -82,8 +100,8 @@ hundred_one_options |17|gen 30 3 3 20 5 5 32|options_of 4 101; switches 0 0 1 0
 zero_options        |17|gen 30 3 3 20 5 5 33|options_of 9 0
 paths_past_projects |17|gen 30 3 3 20 5 5 34|sed -i '$d' RUDI_Portfolio_data.csv
 paths_past_proj_v16 |16|gen 30 3 3 20 5 5 34|sed -i '$d' RUDI_Portfolio_data.csv
-eleven_objectives   |17|gen 30 11 3 20 5 5 35|-
-hundred_paths_plus  |17|gen 101 3 3 20 5 5 36|-
+eleven_objectives   |17|gen 30 10 3 20 5 5 35|objective_more
+hundred_paths_plus  |17|gen 100 3 3 20 5 5 36|project_more
 no_ants             |17|gen 30 3 3 0 5 5 37|-
 END
 )
@@ -104,7 +122,8 @@ while IFS='|' read -r name prog base mutation; do
   mkdir -p "$input"
   read -r kind a1 a2 a3 a4 a5 a6 a7 <<<"$base"
   if [ "$kind" = gen ]; then
-    "$root/tools/make_workload.sh" "$input" "$a1" "$a2" "$a3" "$a4" "$a5" "$a6" "$a7"
+    "$root/tools/make_workload.sh" "$input" "$a1" "$a2" "$a3" "$a4" "$a5" "$a6" "$a7" ||
+      { echo "FAIL $name: make_workload.sh failed"; failures=$((failures + 1)); continue; }
   else
     cp -a "$root/examples/$kind/." "$input/"
   fi

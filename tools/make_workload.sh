@@ -6,17 +6,42 @@
 #
 #   make_workload.sh DIR [PROJECTS OBJECTIVES COUNCILS ANTS ITERATIONS INTERVAL SEED]
 #
+# Each number is a whole number in the range a run accepts (the default in
+# brackets): PROJECTS 1-100 [100] (one decision point each, and a run has at
+# most 100), OBJECTIVES 1-10 [3] (the capital cost, then pollutant
+# reductions), COUNCILS 1-100 [5] (a council may end up with no project),
+# ANTS 0-5000 [100] (the ants of one iteration the filter can hold),
+# ITERATIONS 0-1000000 [500], INTERVAL 0-1000000 [10] (iterations between two
+# archive passes; 0: one pass, at the end of the run), SEED 1-2147483646
+# [20261221]. A bad or missing argument ends the script with status 2 and a
+# usage line before anything is written.
+#
 # The numbers come from a fixed Park-Miller generator, so the same arguments
 # give the same files on every machine.
 set -euo pipefail
+usage="usage: make_workload.sh DIR [PROJECTS OBJECTIVES COUNCILS ANTS ITERATIONS INTERVAL SEED]"
+bad_argument() {
+  echo "make_workload.sh: $*" >&2
+  echo "$usage" >&2
+  exit 2
+}
+[ $# -ge 1 ] && [ -n "$1" ] || bad_argument "the directory DIR is missing"
+[ $# -le 8 ] || bad_argument "$# arguments, at most 8 are taken"
 dir=$1
-projects=${2:-100}
-objectives=${3:-3}
-councils=${4:-5}
-ants=${5:-100}
-iterations=${6:-500}
-interval=${7:-10}
-seed=${8:-20261221}
+# NAME VALUE LOW HIGH: VALUE is a whole number from LOW to HIGH; prints it
+# without leading zeros.
+whole_number() {
+  [[ $2 =~ ^[0-9]{1,10}$ ]] && [ $((10#$2)) -ge "$3" ] && [ $((10#$2)) -le "$4" ] ||
+    bad_argument "$1 must be a whole number from $3 to $4, not '$2'"
+  echo $((10#$2))
+}
+projects=$(whole_number PROJECTS "${2-100}" 1 100)
+objectives=$(whole_number OBJECTIVES "${3-3}" 1 10)
+councils=$(whole_number COUNCILS "${4-5}" 1 100)
+ants=$(whole_number ANTS "${5-100}" 0 5000)
+iterations=$(whole_number ITERATIONS "${6-500}" 0 1000000)
+interval=$(whole_number INTERVAL "${7-10}" 0 1000000)
+seed=$(whole_number SEED "${8-20261221}" 1 2147483646)
 mkdir -p "$dir"
 
 cat > "$dir/ACO_input.txt" <<END

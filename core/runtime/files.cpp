@@ -166,6 +166,14 @@ void start_writing(SeqFile& f) {
     f.last_line_unterminated = false;
 }
 
+int open_retrying(const char* name, int flags) {
+    int fd;
+    do {
+        fd = ::open(name, flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 }  // namespace
 
 int open_file(SeqFile& f, int unit, std::string_view name, OPEN_KIND kind, ACCESS access, bool take_status) {
@@ -174,12 +182,24 @@ int open_file(SeqFile& f, int unit, std::string_view name, OPEN_KIND kind, ACCES
     f.name.assign(name);
     f.open_error = 0;
     f.must_exist = kind == OPEN_KIND::MUST_EXIST;
-    int flags = (access == ACCESS::READ ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    if (kind == OPEN_KIND::OPEN_OR_CREATE) flags |= O_CREAT;
-    int fd;
-    do {
-        fd = ::open(f.name.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    f.created = false;
+    const int flags = (access == ACCESS::READ ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    int fd = open_retrying(f.name.c_str(), flags);
+    // An open-or-create file that is not there is made by an open that only
+    // makes it, so that the run knows it made it. Should a file of the name
+    // appear in between, it is opened as it is; a name that exists but leads
+    // to no file (a link to a file not yet there) is opened as before and
+    // makes that file.
+    for (int tries = 0; fd < 0 && errno == ENOENT && kind == OPEN_KIND::OPEN_OR_CREATE; ++tries) {
+        const bool exclusive = tries < 2;
+        fd = open_retrying(f.name.c_str(), flags | O_CREAT | (exclusive ? O_EXCL : 0));
+        if (fd >= 0) {
+            f.created = true;
+            break;
+        }
+        if (!exclusive || errno != EEXIST) break;
+        fd = open_retrying(f.name.c_str(), flags);
+    }
     int error = fd < 0 ? errno : 0;
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -208,6 +228,12 @@ int open_file(SeqFile& f, int unit, std::string_view name, OPEN_KIND kind, ACCES
     f.line_open = false;
     enlist(f);
     return 0;
+}
+
+void fail_end_of_file(const SeqFile& f) {
+    const bool made_empty = f.created && f.lines_read == 0 && !f.writing;
+    fail_file(ERR_END_OF_FILE, f.unit, f.name, "end of file during a read",
+              made_empty ? ": the file did not exist, so this run created it empty" : "");
 }
 
 void close_file(SeqFile& f) {

@@ -28,6 +28,7 @@ struct SeqFile {
     bool regular = false;
     int open_error = 0;  // errno of the last failed open; 0 when never opened
     bool must_exist = false;  // kind of the last open
+    bool created = false;  // the last open made the file: it did not exist
 
     // Reading: bytes [rbeg, rend) of rbuf are read from the file but not yet
     // consumed; position is the file offset of the next unread line. Bytes
@@ -57,6 +58,11 @@ struct SeqFile {
 // that is missing, 30 for any other failure).
 int open_file(SeqFile& f, int unit, std::string_view name, OPEN_KIND kind, ACCESS access,
               bool take_status = false);
+
+// Ends the run at the end of f during a read (error 24). When the open made
+// f and nothing has been read from it or written to it since, the diagnostic
+// says that the file did not exist and the run created it empty.
+[[noreturn]] void fail_end_of_file(const SeqFile& f);
 
 // Flushes and closes f; closing a file that is not open has no effect.
 void close_file(SeqFile& f);

@@ -20,13 +20,14 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 std::string where(const ListRead& rd) { return " on line " + std::to_string(rd.file->lines_read); }
 
 // Failure of a read: recorded in the status when the read takes one, otherwise
-// the end of the run.
+// the end of the run (fail_end_of_file words the end of the file).
 void read_failure(ListRead& rd, int error_number, const std::string& what) {
     if (rd.take_status) {
         rd.status = error_number == ERR_END_OF_FILE ? -1 : 1;
         rd.terminated = true;
         return;
     }
+    if (error_number == ERR_END_OF_FILE) fail_end_of_file(*rd.file);
     fail_file(error_number, rd.file->unit, rd.file->name, what);
 }
 
@@ -72,7 +73,7 @@ bool value_token(ListRead& rd, std::string_view& token) {
         case ITEM::SLASH:
             return false;
         case ITEM::END_OF_FILE:
-            read_failure(rd, ERR_END_OF_FILE, "end of file during a read");
+            read_failure(rd, ERR_END_OF_FILE, {});
             return false;
     }
     return false;
@@ -200,7 +201,7 @@ bool read_value(ListRead& rd, float& v) { return read_typed(rd, v, convert_real3
 void read_end(ListRead& rd) {
     if (rd.fetched || rd.status != 0) return;
     std::string_view line;
-    if (!next_line(*rd.file, line)) read_failure(rd, ERR_END_OF_FILE, "end of file during a read");
+    if (!next_line(*rd.file, line)) read_failure(rd, ERR_END_OF_FILE, {});
 }
 
 namespace {

@@ -3,8 +3,14 @@
 # input set, spoils it in one way, runs a program on it in a scratch directory
 # with standard input at its end, and checks how the run ended.
 #
-#   bad_inputs.sh BIN_DIR TABLE [ROW_NAME]
+#   bad_inputs.sh BIN_DIR TABLE [ROW_NAME | --marked=HELPER | --unmarked]
 #
+# Rows that call as_other_user (they need root), console_on_terminal (script(1))
+# or memory_sweep (a build without AddressSanitizer) may be skipped where that
+# is missing. --marked=HELPER runs only the rows of the first of those three
+# helpers that their mutation calls, --unmarked the rows that call none. The
+# script ends with status 0 when no row failed, 77 when every row it took was
+# skipped, and 1 when a row failed.
 # A table row is seven fields separated by "|" (lines starting with # and
 # blank lines are passed over); the mutation comes last and may itself hold "|":
 #
@@ -130,6 +136,14 @@ run_base() { # BASE PROGRAM -> directory with the unspoilt run's files
 
 failures=0
 rows=0
+skipped_rows=0
+# The helper of a mutation that may make its row skip (see the header).
+skip_group() {
+  local m
+  for m in as_other_user console_on_terminal memory_sweep; do
+    [[ $1 =~ (^|[^a-z_])$m([^a-z_]|$) ]] && { echo "$m"; return; }
+  done
+}
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; s=${s%"${s##*[![:space:]]}"}; printf '%s' "$s"; }
 
 fail_row() { echo "FAIL $row_name ($mode): $*"; row_failed=1; }
@@ -345,7 +359,12 @@ while IFS= read -r line || [ -n "$line" ]; do
   IFS='|' read -r row_name prog base status error checks mutation <<< "$line"
   row_name=$(trim "$row_name"); prog=$(trim "$prog"); base=$(trim "$base"); mutation=$(trim "$mutation")
   status=$(trim "$status"); error=$(trim "$error"); checks=$(trim "$checks")
-  [ -n "$only" ] && [ "$only" != "$row_name" ] && continue
+  case $only in
+    '') ;;
+    --marked=*) [ "$(skip_group "$mutation")" = "${only#--marked=}" ] || continue ;;
+    --unmarked) [ -z "$(skip_group "$mutation")" ] || continue ;;
+    *) [ "$only" = "$row_name" ] || continue ;;
+  esac
   [ -n "${SKIP_ROW:-}" ] && eval "$SKIP_ROW" && continue
   rows=$((rows + 1))
   run_base "$base" "$prog"
@@ -353,10 +372,13 @@ while IFS= read -r line || [ -n "$line" ]; do
   skipped=0
   run_row eof
   [ $skipped = 0 ] && run_row closed
-  if [ $skipped = 1 ]; then rows=$((rows - 1))
+  if [ $skipped = 1 ]; then rows=$((rows - 1)); skipped_rows=$((skipped_rows + 1))
   elif [ $row_failed = 0 ]; then echo "ok $row_name"; else failures=$((failures + 1)); fi
   [ -n "${KEEP:-}" ] || rm -rf "$work/$row_name".*
 done < "$table"
 
-echo "$rows rows, $failures failed"
-[ $failures = 0 ]
+echo "$rows rows, $failures failed$([ $skipped_rows = 0 ] || echo ", $skipped_rows skipped")"
+[ $failures = 0 ] || exit 1
+# Every row skipped: CTest shows the test as skipped, not passed.
+[ $rows = 0 ] && [ $skipped_rows -gt 0 ] && exit 77
+exit 0

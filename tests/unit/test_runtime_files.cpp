@@ -1,8 +1,10 @@
 // Sequential files: where reads and writes land, open kinds, failed writes
 // and the operator pause.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,53 @@ TEST_F(RuntimeFiles, OpenKinds) {
                         "stream 23, file \"dir.txt\"");
             EXPECT_NE(rt::open_file(FA, 23, "dir.txt", kind, access, true), 0);
         }
+}
+
+// An open-or-create open knows whether it made the file, and the end of a
+// file the run made empty says so; a file that was there keeps the plain text.
+TEST_F(RuntimeFiles, EndOfAFileTheOpenMadeSaysItWasMissing) {
+    const char* MADE = "end of file during a read: the file did not exist, so this run created it empty";
+    const mode_t mask = ::umask(022);
+    for (rt::ACCESS access : {rt::ACCESS::READ, rt::ACCESS::WRITE}) {
+        std::filesystem::remove("new.txt");
+        EXPECT_EQ(rt::open_file(FA, 25, "new.txt", rt::OPEN_KIND::OPEN_OR_CREATE, access, true), 0);
+        EXPECT_TRUE(FA.created);
+        struct stat st {};
+        ASSERT_EQ(::stat("new.txt", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+        EXPECT_EXIT(rt::fail_end_of_file(FA), ExitedWithCode(24),
+                    std::string("^QUORVIX: error 24: stream 25, file \"new.txt\": ") + MADE + "\n$");
+        // Opened again, the file was there.
+        EXPECT_EQ(rt::open_file(FA, 25, "new.txt", rt::OPEN_KIND::OPEN_OR_CREATE, access, true), 0);
+        EXPECT_FALSE(FA.created);
+        EXPECT_EXIT(rt::fail_end_of_file(FA), ExitedWithCode(24),
+                    "^QUORVIX: error 24: stream 25, file \"new.txt\": end of file during a read\n$");
+    }
+    ::umask(mask);
+
+    // A file made by the open but written since, or read from, is not empty.
+    open_rw(FA, 26, "written.txt");
+    EXPECT_TRUE(FA.created);
+    rt::write_line(FA, "x");
+    EXPECT_EXIT(rt::fail_end_of_file(FA), ExitedWithCode(24), "end of file during a read\n$");
+    rt::close_file(FA);
+
+    // A link to a file not yet there still makes that file, as the only open
+    // that can; a must-exist open never makes one.
+    std::filesystem::create_symlink("target.txt", "link.txt");
+    EXPECT_EQ(rt::open_file(FA, 27, "link.txt", rt::OPEN_KIND::OPEN_OR_CREATE, rt::ACCESS::READ, true), 0);
+    EXPECT_TRUE(FA.created);
+    EXPECT_TRUE(std::filesystem::exists("target.txt"));
+    EXPECT_EXIT(rt::fail_end_of_file(FA), ExitedWithCode(24), MADE);
+    rt::close_file(FA);
+    EXPECT_EQ(rt::open_file(FA, 27, "none.txt", rt::OPEN_KIND::MUST_EXIST, rt::ACCESS::READ, true), ENOENT);
+    EXPECT_FALSE(FA.created);
+
+    // A free-form read at the end of a made file reports it the same way.
+    EXPECT_EQ(rt::open_file(FA, 28, "read.txt", rt::OPEN_KIND::OPEN_OR_CREATE, rt::ACCESS::READ, true), 0);
+    int32_t v = 0;
+    EXPECT_EXIT(rt::read_one(FA, v), ExitedWithCode(24), MADE);
+    EXPECT_EXIT(rt::skip_record(FA), ExitedWithCode(24), MADE);
 }
 
 TEST_F(RuntimeFiles, UseOfAFileNeverOpenedIsFileNotFound) {
