@@ -109,8 +109,10 @@ void ALLOCATE_RECORD_BUFFER(FINAL_RECORD& b) {
 }
 
 // Number of lines of "pareto_store3.txt", each counted by a read of its first
-// integer. A line that does not begin with one means the archive is damaged:
-// the run stops with the conversion error rather than build a front from it.
+// integer; the read passes over blank lines (rt::blank_line), as the reads of
+// the records do. A line that does not begin with one means the archive is
+// damaged: the run stops with the conversion error rather than build a front
+// from it.
 int32_t COUNT_ARCHIVE_LINES() {
     using RUN_FILES::PARETO_STORE3;
     rt::open_file(PARETO_STORE3, RUN_FILES::UNIT_PARETO_STORE3, "pareto_store3.txt", OPEN_KIND::OPEN_OR_CREATE,
