@@ -204,7 +204,10 @@ void FILL_STATIC_HEURISTIC() {
 
 void RUN_START() {
     using namespace DOMAIN_KNOWLEDGE_OPERATORS;
+    // The first file the run opens: another run that holds it ends this one
+    // before any file is written.
     open_output(RUN_FILES::PARETO_STORE1, RUN_FILES::UNIT_PARETO_STORE1, "pareto_store1.txt");
+    rt::lock_directory_of_run(RUN_FILES::PARETO_STORE1);
     open_output(RUN_FILES::PARETO_STORE2, RUN_FILES::UNIT_PARETO_STORE2, "pareto_store2.txt");
     open_output(RUN_FILES::PARETO_STORE3, RUN_FILES::UNIT_PARETO_STORE3, "pareto_store3.txt");
     open_output(RUN_FILES::NUM_EVALUATIONS, RUN_FILES::UNIT_NUM_EVALUATIONS, "num_evaluations.txt");
