@@ -108,8 +108,10 @@ void ALLOCATE_RECORD_BUFFER(FINAL_RECORD& b) {
 }
 
 // Number of lines of "pareto_store3.txt", each counted by a read of its first
-// integer. A line that does not begin with one means the archive is damaged:
-// the run stops with the conversion error rather than build a front from it.
+// integer; the read passes over blank lines (rt::blank_line), as the reads of
+// the records do. A line that does not begin with one means the archive is
+// damaged: the run stops with the conversion error rather than build a front
+// from it.
 int32_t COUNT_ARCHIVE_LINES() {
     using RUN_FILES::PARETO_STORE3;
     rt::open_file(PARETO_STORE3, RUN_FILES::UNIT_PARETO_STORE3, "pareto_store3.txt", OPEN_KIND::OPEN_OR_CREATE,
@@ -201,7 +203,10 @@ void FILL_STATIC_HEURISTIC() {
 
 void RUN_START() {
     using namespace DOMAIN_KNOWLEDGE_OPERATORS;
+    // The first file the run opens: another run that holds it ends this one
+    // before any file is written.
     open_output(RUN_FILES::PARETO_STORE1, RUN_FILES::UNIT_PARETO_STORE1, "pareto_store1.txt");
+    rt::lock_directory_of_run(RUN_FILES::PARETO_STORE1);
     open_output(RUN_FILES::PARETO_STORE2, RUN_FILES::UNIT_PARETO_STORE2, "pareto_store2.txt");
     open_output(RUN_FILES::PARETO_STORE3, RUN_FILES::UNIT_PARETO_STORE3, "pareto_store3.txt");
     open_output(RUN_FILES::NUM_EVALUATIONS, RUN_FILES::UNIT_NUM_EVALUATIONS, "num_evaluations.txt");

@@ -6,6 +6,7 @@
 #include "core/modules.h"
 #include "core/runtime/failure.h"
 #include "core/runtime/fields.h"
+#include "core/runtime/freeform.h"
 
 namespace PARETO_RECORD {
 
@@ -158,8 +159,12 @@ void READ_PARETO_RECORD(rt::SeqFile& f, int32_t& id, rt::Array1<double>& cost, r
                         rt::Array1<int32_t>& dec) {
     const int32_t n_obj = ANT_GRAPH::N_OBJ;
     const int32_t n_paths = ANT_GRAPH::N_PATHS;
+    // Blank lines are passed over as the count of the stored records passes
+    // over them, so that the reads meet every record the count found.
     std::string_view line;
-    if (!rt::next_line(f, line)) rt::fail_end_of_file(f);
+    do {
+        if (!rt::next_line(f, line)) rt::fail_end_of_file(f);
+    } while (rt::blank_line(line));
 
     int column = 1;
     if (!rt::parse_int_field(rt::column_field(line, column, ID_WIDTH), id)) conversion_failure(f, "identifier");

@@ -109,9 +109,16 @@ std::string quoted_token(std::string_view token) {
     for (; i < token.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(token[i]);
         const bool printable = c >= 0x20 && c < 0x7f;
-        width += printable ? 1 : 4;
+        // A quote or a backslash of the token is shown after a backslash, so
+        // that the quoted text reads back one way; it takes two characters of
+        // the budget, as shown.
+        const bool escaped = c == '"' || c == '\\';
+        width += escaped ? 2 : printable ? 1 : 4;
         if (width > SHOWN) break;
-        if (printable) {
+        if (escaped) {
+            q.push_back('\\');
+            q.push_back(static_cast<char>(c));
+        } else if (printable) {
             q.push_back(static_cast<char>(c));
         } else {
             q += "\\x";

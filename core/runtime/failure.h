@@ -46,8 +46,10 @@ void put_file_diagnostic(FixedText& t, int error_number, int unit, std::string_v
                             std::string_view detail = {});
 
 // A token of the input as a diagnostic quotes it: in double quotes, at most
-// about 40 characters, "..." where it is cut, and every byte outside printable
-// ASCII as \xNN, so that a huge or binary token gives a short, readable line.
+// 40 characters shown, "..." where it is cut, a double quote or a backslash
+// as \" or \\ (two of the 40), and every byte outside printable ASCII as \xNN
+// (four), so that a huge or binary token gives a short line that reads back
+// one way.
 std::string quoted_token(std::string_view token);
 
 // Ends the run for an index outside the bounds of an array (error 408).

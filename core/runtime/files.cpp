@@ -1,6 +1,7 @@
 #include "core/runtime/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -403,6 +404,36 @@ void pause() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || c == '\n') break;
     }
+}
+
+// ---- one run to a directory ---------------------------------------------------
+
+namespace {
+
+int directory_lock = -1;  // the descriptor that holds the lock; -1 while none is held
+
+}  // namespace
+
+void lock_directory_of_run(const SeqFile& f) {
+    // A run started again in the same process gives up the lock it held.
+    if (directory_lock >= 0) ::close(directory_lock);
+    directory_lock = -1;
+    if (!f.is_open || !f.regular) return;
+    // A duplicate shares the file's open description, which is what the lock
+    // belongs to: the lock stays after the run closes its own descriptor.
+    const int fd = ::fcntl(f.fd, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return;
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) {
+        directory_lock = fd;
+        return;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) fail_file(ERR_OPEN_FAILED, f.unit, f.name, "the directory is in use by another run");
 }
 
 }  // namespace rt

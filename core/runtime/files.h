@@ -115,4 +115,15 @@ void console_line(std::string_view line);
 // and a stop signal ends the run.
 void pause();
 
+// One run to a directory at a time. Called on the first file a run opens in
+// its directory, right after the open and before anything is written: takes an
+// exclusive advisory lock (flock) on the file, held on a descriptor of its own
+// (closed on exec) until the process ends, so that the run's own closing and
+// reopening of the file keep it and the kernel drops it however the run ends.
+// A file another process holds locked ends the run with 30 before any file is
+// changed. A file that is not a regular file (a device, a pipe) is not locked,
+// nor is one whose file system does not support the lock: the run goes on
+// without it.
+void lock_directory_of_run(const SeqFile& f);
+
 }  // namespace rt

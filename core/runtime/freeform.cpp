@@ -38,7 +38,7 @@ ITEM next_item(ListRead& rd, std::string_view& token) {
             std::string_view line;
             if (!next_line(*rd.file, line)) return ITEM::END_OF_FILE;
             rd.fetched = true;
-            rd.rest = line;
+            if (!blank_line(line)) rd.rest = line;
             continue;
         }
         char c = rd.rest.front();
@@ -224,6 +224,12 @@ void skip_record(SeqFile& f) {
     ListRead rd;
     read_begin(rd, f);
     read_end(rd);
+}
+
+bool blank_line(std::string_view line) {
+    for (char c : line)
+        if (!is_blank(c)) return false;
+    return true;
 }
 
 std::string format_real32(float v) {

@@ -52,6 +52,12 @@ void read_one(SeqFile& f, float& v);
 // One read statement with no values: passes over one line unparsed.
 void skip_record(SeqFile& f);
 
+// A line that a read passes over as blank: nothing but blanks and tabs (a
+// carriage return before the line end belongs to the line end). Readers of
+// fixed-column records pass over the same lines, so that a count of the values
+// of a file and the reads of its records meet the same lines.
+bool blank_line(std::string_view line);
+
 // Field text of free-form reals (exactly w characters).
 std::string format_real32(float v);
 std::string format_real64(double v);

@@ -45,9 +45,12 @@
 #               wholelines      every file the run wrote ends with a whole line
 #               sameants        "solution_storage.txt" and "constraint_record.txt"
 #                               hold the same ants (one line and two lines each)
+#               unchanged       no file of the directory changed, came or
+#                               went during the run (name, type, size,
+#                               modification time and MD5 sum of each)
 # Rows about the run's surroundings rather than its inputs use the markers
-# console_to_dead_pipe, file_size_limit, signal_when, memory_sweep and
-# console_on_terminal (below).
+# console_to_dead_pipe, file_size_limit, signal_when, memory_sweep,
+# console_on_terminal, lock_held and beside_first_run (below).
 # A run that a signal ends, that times out, or that fails without a
 # diagnostic fails its row. Every row also runs once more with standard input
 # closed instead of at its end, and must end the same way.
@@ -118,6 +121,55 @@ memory_sweep() { echo "$*" > .memory_sweep; }
 # is compared with the line ends the terminal gave it turned back. Runs only
 # with standard input at its end.
 console_on_terminal() { touch .console_on_terminal; }
+
+# ---- two runs in one directory -------------------------------------------------
+# A run holds its directory with an advisory lock (flock) on the first file it
+# opens there.
+run_lock=pareto_store1.txt
+proc_state() { sed -n 's/^[0-9]* (.*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null; }
+alive() { local s; s=$(proc_state "$1"); [ -n "$s" ] && [ "$s" != Z ] && [ "$s" != X ]; }
+wait_for_lines() { # PID FILE N: until FILE holds N lines while PID runs; false if it never does
+  local tries=0
+  until [ "$(wc -l 2>/dev/null < "$2" || echo 0)" -ge "$3" ]; do
+    alive "$1" && [ $tries -lt 2400 ] || return 1
+    sleep 0.05; tries=$((tries + 1))
+  done
+}
+# DIR: starts a process that holds the run's lock in DIR on a descriptor of
+# its own, as a run would, and returns once it holds it (its process number in
+# lock_holder).
+hold_run_lock() {
+  rm -f "$1/.lock_taken"
+  bash -c 'cd "$1" && exec 9<>"$2" && flock -x 9 && : > .lock_taken && exec sleep 600' hold "$1" "$run_lock" \
+    </dev/null >/dev/null 2>&1 &
+  lock_holder=$!
+  local tries=0
+  until [ -e "$1/.lock_taken" ]; do
+    alive $lock_holder && [ $tries -lt 2400 ] || return 1
+    sleep 0.05; tries=$((tries + 1))
+  done
+  rm "$1/.lock_taken"
+}
+# Another process holds the run's lock for the whole run.
+lock_held() { touch .lock_held; }
+# The run's lock taken by a process that is killed (SIGKILL) before the run.
+killed_lock_holder() { hold_run_lock . || return 1; kill -KILL $lock_holder; wait $lock_holder 2>/dev/null; true; }
+# ITER FILE N: a first run of the row's program on the row's inputs with ITER
+# iterations, killed (SIGKILL) once FILE holds N lines; its files stay.
+killed_first_run() {
+  cp ACO_input.txt .aco_input_kept && setline ACO_input.txt 2 "$1" || return 1
+  "$bin_dir/$(program_name "$prog")" </dev/null >/dev/null 2>&1 &
+  local pid=$!
+  wait_for_lines $pid "$2" "$3" || { kill -KILL $pid; return 1; }
+  kill -KILL $pid; wait $pid 2>/dev/null
+  mv .aco_input_kept ACO_input.txt
+}
+# FILE N: a first run of the row's program on the row's inputs in the same
+# directory, held stopped (SIGSTOP) once FILE holds N lines while the row's
+# run, the second, runs, and let go on (SIGCONT) after it. The first must end
+# as the same inputs end in a directory of their own: the same status,
+# console, error stream and files.
+beside_first_run() { echo "$*" > .first_run; }
 
 # ---- the unspoilt runs -------------------------------------------------------
 declare -A base_out
@@ -203,6 +255,9 @@ run_checks() {
           [ -f "$f" ] && [ -s "$f" ] || continue
           [ "$(tail -c 1 "$f" | od -An -c | tr -d ' ')" = '\n' ] || fail_row "file ${f##*/} ends inside a line"
         done ;;
+      unchanged)
+        cmp -s "$work/$row_name.$mode.before" "$work/$row_name.$mode.after" ||
+          { fail_row "the run changed the directory:"; diff "$work/$row_name.$mode.before" "$work/$row_name.$mode.after" | head -10; } ;;
       sameants)
         local ants records
         ants=$(wc -l < "$scratch/solution_storage.txt"); records=$(wc -l < "$scratch/constraint_record.txt")
@@ -280,6 +335,64 @@ memory_sweep_row() {
   [ $ran_out -gt 0 ] || fail_row "no limit of the sweep ended the run with $status"
 }
 
+# The files of a directory (dot files aside): name, type, size, modification
+# time and MD5 sum of each.
+dir_listing() {
+  local f
+  for f in "$1"/*; do
+    [ -e "$f" ] || [ -L "$f" ] || continue
+    printf '%s %s\n' "$(stat -c '%n %F %s %y' "$f")" "$([ -f "$f" ] && md5sum < "$f" | cut -d' ' -f1)"
+  done
+}
+
+# A beside_first_run row: the row's inputs run alone in a directory of their
+# own, then the first run in the scratch directory, held stopped once FILE
+# holds N lines.
+start_first_run() {
+  local file n program=$bin_dir/$(program_name "$prog")
+  read -r file n < "$scratch/.first_run"
+  rm "$scratch/.first_run"
+  first_alone=$work/$row_name.$mode.alone
+  rm -rf "$first_alone"; cp -a "$scratch" "$first_alone"
+  (cd "$first_alone" || exit 99; exec 0</dev/null 1>.stdout 2>.stderr; [ "$mode" = closed ] && exec 0<&-
+   exec timeout 120 "$program")
+  first_alone_status=$?
+  (cd "$scratch" || exit 99; exec 0</dev/null 1>.first_stdout 2>.first_stderr; [ "$mode" = closed ] && exec 0<&-
+   exec "$program") &
+  first_pid=$!
+  if ! wait_for_lines $first_pid "$scratch/$file" "$n"; then
+    fail_row "the first run did not write $n lines of $file"; kill -KILL $first_pid; wait $first_pid; return 1
+  fi
+  kill -STOP $first_pid
+  local tries=0
+  until [ "$(proc_state $first_pid)" = T ]; do
+    if [ $tries -ge 2400 ]; then fail_row "the first run did not stop"; kill -KILL $first_pid; wait $first_pid; return 1; fi
+    sleep 0.05; tries=$((tries + 1))
+  done
+}
+
+# Lets the first run go on and compares how it ends with its run alone.
+finish_first_run() {
+  kill -CONT $first_pid
+  local tries=0 got f
+  while alive $first_pid; do
+    if [ $tries -ge 2400 ]; then fail_row "the first run did not end"; kill -KILL $first_pid; break; fi
+    sleep 0.05; tries=$((tries + 1))
+  done
+  wait $first_pid
+  got=$?
+  [ $got = "$first_alone_status" ] || fail_row "the first run ended with $got, alone with $first_alone_status"
+  cmp -s "$first_alone/.stdout" "$scratch/.first_stdout" || fail_row "the first run's console differs from its run alone"
+  cmp -s "$first_alone/.stderr" "$scratch/.first_stderr" || fail_row "the first run's error stream differs from its run alone"
+  for f in "$first_alone"/*; do
+    [ -e "$f" ] || continue
+    cmp -s "$f" "$scratch/${f##*/}" || fail_row "file ${f##*/} differs from the first run's alone"
+  done
+  for f in "$scratch"/*; do
+    [ -e "$f" ] && [ ! -e "$first_alone/${f##*/}" ] && fail_row "file ${f##*/} is not among the first run's alone"
+  done
+}
+
 # One run of a row. MODE "eof": standard input at its end; "closed": no
 # standard input at all.
 run_row() {
@@ -310,6 +423,13 @@ run_row() {
       echo "note: $row_name skipped, no way to run as an unprivileged user"; skipped=1; return
     fi
   fi
+  # Two runs in one directory: another process holds the run's lock, or a
+  # first run stands stopped in the directory.
+  lock_holder= first_pid=
+  if [ -e "$scratch/.lock_held" ] && ! hold_run_lock "$scratch"; then fail_row "the lock was not taken"; return 0; fi
+  if [ -e "$scratch/.first_run" ] && ! start_first_run; then return 0; fi
+  rm -f "$work/$row_name.$mode.before" "$work/$row_name.$mode.after"
+  case $checks in *unchanged*) dir_listing "$scratch" > "$work/$row_name.$mode.before" ;; esac
   local out=.stdout err=.stderr in=/dev/null
   [ -e "$scratch/.console_to_full" ] && out=/dev/full
   (
@@ -331,6 +451,9 @@ run_row() {
     exec "${runner[@]}" timeout 120 "$program"
   )
   local got=$?
+  [ -e "$work/$row_name.$mode.before" ] && dir_listing "$scratch" > "$work/$row_name.$mode.after"
+  if [ -n "$lock_holder" ]; then kill -KILL $lock_holder; wait $lock_holder 2>/dev/null; fi
+  [ -n "$first_pid" ] && finish_first_run
   touch "$scratch/.stdout"
   [ -e "$scratch/.console_on_terminal" ] && sed -i 's/\r$//' "$scratch/.stdout"
   # With the error stream closed the diagnostic has nowhere to go.

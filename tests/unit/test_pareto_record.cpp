@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/runtime/fields.h"
+#include "core/runtime/freeform.h"
 #include "tests/unit/test_pareto_support.h"
 
 using pareto_test::RECORD;
@@ -116,6 +117,42 @@ TEST_F(ParetoRecord, ReadsSeveralLinesAndShortLines) {
     EXPECT_EQ(got.pure(1), 2.0);
     EXPECT_EQ(got.dec(2), 2);
     EXPECT_EQ(got.dec(3), 0);
+}
+
+// Blank lines (empty, or blanks and tabs only; a carriage return before the
+// line end belongs to the line end) are passed over as a free-form read of the
+// records' identifiers passes over them: the reads meet the records the count
+// found, and nothing but blank lines before the end is the end of the file.
+TEST_F(ParetoRecord, BlankLinesArePassedOverAsTheCountPassesOverThem) {
+    sizes(2, 3);
+    const std::string first = record_line({11, {1.0, -1.0}, {1.0, -1.0}, {2, 2, 2}});
+    const std::string second = record_line({12, {2.0, -2.0}, {2.0, -2.0}, {1, 2, 1}});
+    const std::string text = "\n \t\n" + first + "\n\n\r\n  \t\r\n" + second + "\n \n\n";
+    open_for_reading(text);
+    int32_t counted = 0;
+    for (;;) {
+        rt::ListRead rd;
+        int32_t id = 0;
+        rt::read_begin(rd, RUN_FILES::PARETO_STORE1, true);
+        rt::read_value(rd, id);
+        rt::read_end(rd);
+        if (rd.status != 0) break;
+        ++counted;
+    }
+    EXPECT_EQ(counted, 2);
+    rt::close_file(RUN_FILES::PARETO_STORE1);
+    open_for_reading(text);
+    read_next();
+    EXPECT_EQ(got.id, 11);
+    read_next();
+    EXPECT_EQ(got.id, 12);
+    EXPECT_EQ(got.dec(1), 1);
+    EXPECT_EXIT(read_next(), ::testing::ExitedWithCode(24), "stream 123, file \"pareto_store1.txt\".*end of file");
+    // A line holding anything else is a record, and one that does not read
+    // as a record ends the run.
+    rt::close_file(RUN_FILES::PARETO_STORE1);
+    open_for_reading("\r\r\n" + first + "\n");
+    EXPECT_EXIT(read_next(), ::testing::ExitedWithCode(64), "stream 123, file \"pareto_store1.txt\"");
 }
 
 TEST_F(ParetoRecord, DecisionFieldsReadAsTheFieldReaderReadsThem) {

@@ -231,18 +231,36 @@ TEST_F(RuntimeFreeFormRead, MalformedRealValuesEndTheRun) {
         ExitedWithCode(64), "");
 }
 
-// A diagnostic quotes a bad token in at most about 40 characters, "..." where
-// it is cut, bytes outside printable ASCII as \xNN.
+// A diagnostic quotes a bad token in at most 40 characters, "..." where it is
+// cut, a quote or a backslash after a backslash (two characters), bytes
+// outside printable ASCII as \xNN (four).
 TEST(QuotedToken, ShortPrintableWholeTheRestCutAndEscaped) {
     const std::string forty(40, '7');
     std::string ff10;
     for (int i = 0; i < 10; ++i) ff10 += "\\xFF";
+    const std::string quotes20(20, '"');
+    std::string quotes20_shown;
+    for (int i = 0; i < 20; ++i) quotes20_shown += "\\\"";
     struct Case {
         std::string token, quoted;
     } cases[] = {
         {"", "\"\""},
         {"x3", "\"x3\""},
-        {"~!\\\"", "\"~!\\\"\""},
+        // A quote or a backslash inside the quotes is escaped, so that the
+        // quoted text reads back one way: \" and \\ are never the closing
+        // quote, and a backslash before x41 is never the byte 0x41.
+        {"~!\\\"", "\"~!\\\\\\\"\""},
+        {"4\"0\\x41", "\"4\\\"0\\\\x41\""},
+        {"\"", "\"\\\"\""},
+        {"\\", "\"\\\\\""},
+        {"\x01", "\"\\x01\""},
+        {"\\x01", "\"\\\\x01\""},
+        // An escaped quote or backslash takes two characters of the 40.
+        {quotes20, "\"" + quotes20_shown + "\""},
+        {quotes20 + "\"", "\"" + quotes20_shown + "...\""},
+        {std::string(38, 'y') + "\\", "\"" + std::string(38, 'y') + "\\\\\""},
+        {std::string(39, 'y') + "\\", "\"" + std::string(39, 'y') + "...\""},
+        {std::string(39, 'y') + "\"", "\"" + std::string(39, 'y') + "...\""},
         {forty, "\"" + forty + "\""},
         {forty + "8", "\"" + forty + "...\""},
         {std::string(1000000, '1'), "\"" + std::string(40, '1') + "...\""},
