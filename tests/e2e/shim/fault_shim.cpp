@@ -8,7 +8,8 @@
 //   QUORVIX_SHIM_BLOCK_WRITE=NAME:N:K        the Nth write() to NAME writes all
 //       but K of its bytes, then waits until a signal comes (a file system
 //       whose writes hang until interrupted), and returns what it wrote, or
-//       -1 with EINTR when it wrote nothing.
+//       -1 with EINTR when it wrote nothing; every later write to NAME writes
+//       nothing and waits the same way.
 //   QUORVIX_SHIM_NONBLOCK_STDOUT=1           standard output is made
 //       non-blocking as the program starts (as a parent may leave it).
 #include <dlfcn.h>
@@ -72,8 +73,11 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     char* rest = nullptr;
     const long nth = std::strtol(colon + 1, &rest, 10);
     const long kept_back = *rest == ':' ? std::strtol(rest + 1, nullptr, 10) : 0;
-    if (++block_writes_seen != nth) return real(fd, data, size);
-    const size_t now = kept_back >= 0 && static_cast<size_t>(kept_back) < size ? size - static_cast<size_t>(kept_back) : 0;
+    if (++block_writes_seen < nth) return real(fd, data, size);
+    // From the Nth write on the file system stays hung: later writes write nothing.
+    const size_t now = block_writes_seen == nth && kept_back >= 0 && static_cast<size_t>(kept_back) < size
+                           ? size - static_cast<size_t>(kept_back)
+                           : 0;
     const ssize_t written = now > 0 ? real(fd, data, now) : 0;
     ::pause();
     if (written > 0) return written;
