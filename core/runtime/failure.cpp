@@ -79,7 +79,9 @@ void write_stderr(std::string_view s) {
 
 // Flushes what the run wrote before the failure, then reports it. A write that
 // fails while flushing (a full disk) does not keep the other files from being
-// flushed; its own diagnostic follows the first one.
+// flushed; its own diagnostic follows the first one. A stop signal that ends a
+// blocked write while the run ends so only keeps the end from waiting: the
+// failure's status and diagnostic stand.
 [[noreturn]] void end_with(int status, const FixedText& diagnostic) {
     std::string_view more;
     if (!ending) {
