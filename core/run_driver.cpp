@@ -331,6 +331,9 @@ void ARCHIVE_PASS() {
 
 void RUN_ITERATIONS(bool with_banner) {
     const int32_t n_iter = ACO_PROGRAM_CONTROL::N_ITER;
+    // The two logs hold the same ants wherever the run stops.
+    rt::keep_together(RUN_FILES::SOLUTION_STORAGE);
+    rt::keep_together(RUN_FILES::CONSTRAINT_RECORD);
     for (int32_t iteration = 1; iteration <= n_iter; ++iteration) {
         ++ITERATIONS_SINCE_ARCHIVE;
         ++RUN_COUNTERS::NUM_ITERATIONS;
@@ -340,6 +343,7 @@ void RUN_ITERATIONS(bool with_banner) {
         // the same ants.
         for (int32_t J = 1; J <= n_ants; ++J) {
             rt::stop_if_signalled();
+            rt::mark_stop_point();
             BUILD_ANT(J, iteration);
         }
         ZEMA_non_dom_sort::NON_DOM_SORT();

@@ -1,6 +1,8 @@
 #include "core/runtime/failure.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,19 +50,38 @@ void put_head(FixedText& t, int error_number) {
     put(t, ": ");
 }
 
+// The error stream. After a stop signal a non-regular one is written only
+// while it takes the bytes at once; one that does not, or whose write a stop
+// signal ended, gets nothing more.
+bool stderr_cut_off = false;
+
+bool stderr_is_regular() {
+    struct stat st {};
+    return ::fstat(2, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void write_stderr(std::string_view s) {
     std::size_t done = 0;
-    while (done < s.size()) {
-        ssize_t n = ::write(2, s.data() + done, s.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
+    while (done < s.size() && !stderr_cut_off) {
+        const bool waits = STOP_SIGNAL == 0 || stderr_is_regular();
+        const long n = waits ? ::write(2, s.data() + done, s.size() - done)
+                             : write_if_ready(2, s.data() + done, s.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR && STOP_SIGNAL == 0) continue;
+        // A stream that takes no more for now (its descriptor non-blocking).
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waits && wait_until_ready(2, POLLOUT)) continue;
+        stderr_cut_off = true;
     }
 }
 
 // Flushes what the run wrote before the failure, then reports it. A write that
 // fails while flushing (a full disk) does not keep the other files from being
-// flushed; its own diagnostic follows the first one.
+// flushed; its own diagnostic follows the first one. A stop signal that ends a
+// blocked write while the run ends so only keeps the end from waiting: the
+// failure's status and diagnostic stand.
 [[noreturn]] void end_with(int status, const FixedText& diagnostic) {
     std::string_view more;
     if (!ending) {
@@ -162,8 +183,9 @@ void out_of_memory() {
     fail(ERR_NO_MEMORY, "insufficient memory: an allocation failed");
 }
 
-void stop_for_signal(int signal) {
-    FixedText d;
+namespace {
+
+void put_stop_diagnostic(FixedText& d, int signal) {
     put_head(d, 128 + signal);
     put(d, "stopped by signal ");
     put_number(d, signal);
@@ -174,6 +196,13 @@ void stop_for_signal(int signal) {
         default: break;
     }
     end_line(d);
+}
+
+}  // namespace
+
+void stop_for_signal(int signal) {
+    FixedText d;
+    put_stop_diagnostic(d, signal);
     end_with(128 + signal, d);
 }
 
@@ -181,6 +210,16 @@ void finish(int status) {
     stop_if_signalled();
     ending = true;
     std::string_view failed = flush_all_at_end(true);
+    // A stop signal during the last flush (one that ended a blocked write)
+    // still ends the run as stopped.
+    if (STOP_SIGNAL != 0) {
+        const int signal = STOP_SIGNAL;
+        FixedText d;
+        put_stop_diagnostic(d, signal);
+        write_stderr(view(d));
+        write_stderr(failed);
+        std::_Exit(128 + signal);
+    }
     if (!failed.empty()) {
         write_stderr(failed);
         std::_Exit(ERR_WRITE_FAILED);

@@ -1,12 +1,14 @@
 #include "core/runtime/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "core/runtime/arrays.h"
@@ -92,6 +94,16 @@ void cut_to_whole_lines(SeqFile& f, std::size_t done) {
     [[maybe_unused]] int cut = ::ftruncate(f.fd, at - static_cast<off_t>(done - kept));
 }
 
+// A failed write ends the run with error 38 (while the run ends, it is only
+// noted, and the other files are still flushed).
+[[gnu::cold, gnu::noinline]] void report_failed_write(const SeqFile& f, int error) {
+    if (end_report != nullptr) {
+        put_file_diagnostic(*end_report, ERR_WRITE_FAILED, f.unit, f.name, "write failed: ", std::strerror(error));
+        return;
+    }
+    fail_file(ERR_WRITE_FAILED, f.unit, f.name, "write failed: ", std::strerror(error));
+}
+
 // A failed write ends the run with error 38; the file is taken out of the open
 // set first so that the end of the run does not try it again. A failed console
 // write is only noted (CONSOLE).
@@ -107,30 +119,127 @@ void cut_to_whole_lines(SeqFile& f, std::size_t done) {
     f.fd = -1;
     f.is_open = false;
     forget(f);
-    if (end_report != nullptr) {
-        put_file_diagnostic(*end_report, ERR_WRITE_FAILED, f.unit, f.name, "write failed: ", std::strerror(error));
-        return;
-    }
-    fail_file(ERR_WRITE_FAILED, f.unit, f.name, "write failed: ", std::strerror(error));
+    report_failed_write(f, error);
 }
 
-// Writes the buffered bytes.
-void drain(SeqFile& f) {
-    if (f.write_error != 0) {
+// The files kept together (the two logs of the ants), where each of them
+// ended at the last stop point, and for each of them the last stop point up
+// to which it is written in full.
+constexpr int KEPT_MAX = 2;
+struct KeptEnds {
+    int64_t at[KEPT_MAX] = {};
+};
+SeqFile* kept_files[KEPT_MAX] = {};
+int n_kept = 0;
+KeptEnds last_stop;
+KeptEnds written_stop[KEPT_MAX];
+
+int64_t end_of(const SeqFile& f) { return f.wpos + static_cast<int64_t>(f.wbuf.size()); }
+
+// Cuts a kept file back to end at `at`: bytes past it are dropped from the
+// buffer, or cut from the file when they were written already.
+void cut_back(SeqFile& f, int64_t at) {
+    if (at >= end_of(f)) return;
+    if (at >= f.wpos) {
+        f.wbuf.resize(static_cast<std::size_t>(at - f.wpos));
+        return;
+    }
+    f.wbuf.clear();
+    if (!f.regular) return;
+    [[maybe_unused]] int cut = ::ftruncate(f.fd, at);
+    if (::lseek(f.fd, at, SEEK_SET) >= 0) f.wpos = at;
+}
+
+// A stop signal ended a write of f that was blocked, when done bytes of the
+// buffer had gone: f gets nothing more. A file the run wrote is left ending
+// with a whole line; the files kept together with it all go back to the same
+// stop point. Outside the end of the run, the run then stops.
+[[gnu::cold, gnu::noinline]] void write_stopped(SeqFile& f, std::size_t done) {
+    f.cut_off = true;
+    bool whole_group = f.kept != 0;
+    for (int i = 0; i < n_kept; ++i) whole_group = whole_group && kept_files[i]->is_open;
+    if (whole_group) {
+        const int me = f.kept - 1;
+        const int64_t reached = f.wpos + static_cast<int64_t>(done);
+        const KeptEnds to = reached >= last_stop.at[me] ? last_stop : written_stop[me];
+        if (f.regular) {
+            [[maybe_unused]] int cut = ::ftruncate(f.fd, std::min(to.at[me], reached));
+        }
         f.wbuf.clear();
+        for (int i = 0; i < n_kept; ++i)
+            if (i != me) cut_back(*kept_files[i], to.at[i]);
+    } else {
+        if (f.regular) cut_to_whole_lines(f, done);
+        f.wbuf.clear();
+    }
+    if (end_report == nullptr) stop_for_signal(STOP_SIGNAL);
+}
+
+// On the way out of a stopped run a non-regular file is written only while it
+// takes the bytes at once; one that does not is left as it is.
+void drain_without_waiting(SeqFile& f) {
+    std::size_t done = 0;
+    while (done < f.wbuf.size()) {
+        long n = write_if_ready(f.fd, f.wbuf.data() + done, f.wbuf.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0 || errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
+            write_stopped(f, done);
+            return;
+        }
+        write_failed(f, done, errno);
+        return;
+    }
+    f.wpos += static_cast<int64_t>(done);
+    f.wbuf.clear();
+}
+
+// Writes the buffered bytes. A stream that takes no more for now (its
+// descriptor non-blocking) is waited for; a stop signal ends a write that
+// waits.
+void drain(SeqFile& f) {
+    if (f.write_error != 0 || f.cut_off) {
+        f.wbuf.clear();
+        return;
+    }
+    if (__builtin_expect(STOP_SIGNAL != 0, 0) && end_report != nullptr && !f.regular) {
+        drain_without_waiting(f);
         return;
     }
     std::size_t done = 0;
     while (done < f.wbuf.size()) {
         ssize_t n = ::write(f.fd, f.wbuf.data() + done, f.wbuf.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            write_failed(f, done, n < 0 ? errno : ENOSPC);
-            return;
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            // A write cut short by a stop signal.
+            if (done < f.wbuf.size() && STOP_SIGNAL != 0) {
+                write_stopped(f, done);
+                return;
+            }
+            continue;
         }
-        done += static_cast<std::size_t>(n);
+        if (n < 0 && errno == EINTR) {
+            if (STOP_SIGNAL != 0) {
+                write_stopped(f, done);
+                return;
+            }
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!wait_until_ready(f.fd, POLLOUT)) {
+                write_stopped(f, done);
+                return;
+            }
+            continue;
+        }
+        write_failed(f, done, n < 0 ? errno : ENOSPC);
+        return;
     }
+    f.wpos += static_cast<int64_t>(done);
     f.wbuf.clear();
+    if (f.kept != 0) written_stop[f.kept - 1] = last_stop;
 }
 
 // A must-exist file whose open failed (with its status taken) is not
@@ -159,6 +268,7 @@ void start_writing(SeqFile& f) {
             fail_file(ERR_WRITE_FAILED, f.unit, f.name, "cannot position for writing: ", std::strerror(errno));
     }
     f.writing = true;
+    f.wpos = f.regular ? f.position : 0;
     f.rbuf.clear();
     f.rbeg = f.rend = 0;
     f.reached_eof = true;
@@ -167,10 +277,13 @@ void start_writing(SeqFile& f) {
     f.last_line_unterminated = false;
 }
 
+// An open that a signal interrupts is tried again, unless it was a stop
+// signal: an open blocked on a FIFO that nobody opens ends there.
 int open_retrying(const char* name, int flags) {
     int fd;
     do {
         fd = ::open(name, flags, 0666);
+        if (fd < 0 && errno == EINTR) stop_if_signalled();
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -240,13 +353,16 @@ void fail_end_of_file(const SeqFile& f) {
 void close_file(SeqFile& f) {
     if (!f.is_open || f.is_console) return;
     drain(f);
-    ::close(f.fd);
+    if (!f.is_open) return;  // the write failed, and closed it
+    // Some file systems report a failed write only when the file is closed.
+    const int error = ::close(f.fd) == 0 ? 0 : errno;
     f.fd = -1;
     f.is_open = false;
     f.rbuf.clear();
     f.rbuf.shrink_to_fit();
     f.wbuf.shrink_to_fit();
     forget(f);
+    if (error != 0 && error != EINTR && f.writing && !f.cut_off) report_failed_write(f, error);
 }
 
 void rewind_file(SeqFile& f) {
@@ -326,6 +442,7 @@ bool next_line(SeqFile& f, std::string_view& line) {
         ssize_t n;
         do {
             n = ::read(f.fd, f.rbuf.data() + f.rend, f.rbuf.size() - f.rend);
+            if (n < 0 && errno == EINTR) stop_if_signalled();
         } while (n < 0 && errno == EINTR);
         if (n < 0) fail_file(ERR_END_OF_FILE, f.unit, f.name, "read failed: ", std::strerror(errno));
         if (n == 0) f.reached_eof = true;
@@ -387,6 +504,30 @@ std::string_view flush_all_at_end(bool close_files) {
                             std::strerror(CONSOLE.write_error));
     end_report = nullptr;
     return view(report);
+}
+
+void keep_together(SeqFile& f) {
+    if (f.kept != 0 || n_kept == KEPT_MAX) return;
+    const int i = n_kept++;
+    kept_files[i] = &f;
+    f.kept = i + 1;
+    // Where f ends when it is kept (before the run writes it) is the first
+    // stop point of every file kept.
+    last_stop.at[i] = end_of(f);
+    for (KeptEnds& w : written_stop) w.at[i] = end_of(f);
+    written_stop[i] = last_stop;
+}
+
+void mark_stop_point() {
+    for (int i = 0; i < n_kept; ++i) last_stop.at[i] = end_of(*kept_files[i]);
+}
+
+long write_if_ready(int fd, const char* data, std::size_t size) {
+    pollfd out{fd, POLLOUT, 0};
+    if (::poll(&out, 1, 0) != 1) return 0;
+    // A stream that has failed reports it in the write, which does not wait.
+    if ((out.revents & (POLLOUT | POLLERR | POLLHUP)) == 0) return 0;
+    return ::write(fd, data, std::min<std::size_t>(size, PIPE_BUF));
 }
 
 void choose_console_buffering() { CONSOLE.line_by_line = ::isatty(CONSOLE.fd) == 1; }

@@ -48,6 +48,9 @@ struct SeqFile {
     bool line_open = false;  // console: a partly written line is pending
     bool line_by_line = false;  // console on a terminal: each line written when it ends
     int write_error = 0;  // console: errno of a failed write, reported at the end of the run
+    int64_t wpos = 0;  // the file offset at which the buffered bytes go
+    bool cut_off = false;  // a stop signal ended a write that was blocked: the stream gets nothing more
+    int kept = 0;  // 1-based place among the files kept together at the stop points; 0 for none
 
     SeqFile* next_open = nullptr;  // the next file in the set of open files
 };
@@ -64,7 +67,8 @@ int open_file(SeqFile& f, int unit, std::string_view name, OPEN_KIND kind, ACCES
 // says that the file did not exist and the run created it empty.
 [[noreturn]] void fail_end_of_file(const SeqFile& f);
 
-// Flushes and closes f; closing a file that is not open has no effect.
+// Flushes and closes f; closing a file that is not open has no effect. A
+// close that fails for a file the run wrote is a failed write (error 38).
 void close_file(SeqFile& f);
 
 // Positions f at its first line again.
@@ -96,6 +100,20 @@ void close_all();
 // holds the diagnostics of the failed writes, empty when every write succeeded.
 // Allocates nothing; the text stays valid until the next call.
 std::string_view flush_all_at_end(bool close_files);
+
+// Files whose contents must agree with each other at every stop point (the
+// two logs of the ants): mark_stop_point notes where each of them ends. When a
+// stop signal ends a write of one of them that was blocked, each of them is
+// cut back to the last stop point that this one still holds in full, so that
+// they hold the same ants. At most two files; a file is kept once.
+void keep_together(SeqFile& f);
+void mark_stop_point();
+
+// Writes at most PIPE_BUF bytes of data to a stream that takes them at once,
+// as the run writes a non-regular file on its way out after a stop signal.
+// Returns the number of bytes written, 0 when the stream takes none now, or
+// -1 with errno set when the write fails. Never waits.
+long write_if_ready(int fd, const char* data, std::size_t size);
 
 // The console: standard output, stream 6. On a terminal each line is written
 // when it ends; otherwise it is written in blocks, before every pause and

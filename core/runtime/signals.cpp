@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <new>
@@ -16,9 +17,27 @@ namespace {
 
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Only notes the signal: everything else happens at the next stop point.
+// Once a stop signal has come, an alarm every second interrupts whatever
+// system call the run is blocked in: a call that was entered just after the
+// signal was noted, and so did not see it, still ends soon.
+extern "C" void repeat_stop_alarm(int) {
+    const int saved = errno;
+    ::alarm(1);
+    errno = saved;
+}
+
+// Notes the signal, and starts the alarm: everything else happens at the
+// next stop point, or where the blocked call it interrupts returns.
 extern "C" void note_stop_signal(int signal) {
+    const int saved = errno;
     if (STOP_SIGNAL == 0) STOP_SIGNAL = signal;
+    struct sigaction tick {};
+    tick.sa_handler = repeat_stop_alarm;
+    sigemptyset(&tick.sa_mask);
+    tick.sa_flags = 0;  // no SA_RESTART: the alarm ends the blocked call
+    ::sigaction(SIGALRM, &tick, nullptr);
+    ::alarm(1);
+    errno = saved;
 }
 
 }  // namespace
@@ -43,19 +62,23 @@ void start_run() {
     choose_console_buffering();
 }
 
-void wait_for_input(int fd) {
+bool wait_until_ready(int fd, short events) {
     // The stop signals are held back until the wait itself takes them, so one
     // that comes just before the wait still ends it.
     sigset_t stops, outside;
     sigemptyset(&stops);
     for (int s : STOP_SIGNALS) sigaddset(&stops, s);
     ::sigprocmask(SIG_BLOCK, &stops, &outside);
-    pollfd input{fd, POLLIN, 0};
-    for (;;) {
-        stop_if_signalled();
-        if (::ppoll(&input, 1, nullptr, &outside) >= 0 || errno != EINTR) break;
+    pollfd ready{fd, events, 0};
+    // A failed wait leaves the fault to the call that follows it.
+    while (STOP_SIGNAL == 0 && ::ppoll(&ready, 1, nullptr, &outside) < 0 && errno == EINTR) {
     }
     ::sigprocmask(SIG_SETMASK, &outside, nullptr);
+    return STOP_SIGNAL == 0;
+}
+
+void wait_for_input(int fd) {
+    if (!wait_until_ready(fd, POLLIN)) stop_if_signalled();
 }
 
 }  // namespace rt

@@ -4,7 +4,9 @@
 // termination request or a hang-up only sets a flag, and the run stops at its
 // next stop point (between two ants, or in a pause) with every file flushed
 // and exit status 128 + the signal's number. The same signal a second time
-// ends the run at once.
+// ends the run at once. A stop signal also ends an open, a read or a write
+// that is blocked (a FIFO nobody opens, a pipe whose reader has stalled): the
+// run then stops as at a stop point, and on its way out nothing waits again.
 #pragma once
 
 #include <csignal>
@@ -28,5 +30,10 @@ inline void stop_if_signalled() {
 // Waits until fd has input (or its end) to read. A stop signal that comes
 // before or during the wait ends the run.
 void wait_for_input(int fd);
+
+// Waits until fd is ready for the poll events given (or has failed). Returns
+// false, without ending the run, when a stop signal comes before or during
+// the wait.
+bool wait_until_ready(int fd, short events);
 
 }  // namespace rt

@@ -50,7 +50,9 @@
 #                               modification time and MD5 sum of each)
 # Rows about the run's surroundings rather than its inputs use the markers
 # console_to_dead_pipe, file_size_limit, signal_when, memory_sweep,
-# console_on_terminal, lock_held and beside_first_run (below).
+# console_on_terminal, lock_held, beside_first_run, console_to_stalled_pipe,
+# fifo_full, stderr_to_full_pipe, console_nonblocking_late_reader and preload
+# (below).
 # A run that a signal ends, that times out, or that fails without a
 # diagnostic fails its row. Every row also runs once more with standard input
 # closed instead of at its end, and must end the same way.
@@ -108,9 +110,31 @@ console_to_dead_pipe() { touch .console_to_dead_pipe; }
 file_size_limit() { echo "$1" > .file_size_limit; } # KIB: ulimit -f for the run
 # SIGNAL WHEN...: the run gets SIGNAL (INT, TERM, HUP) once its state shows
 # WHEN, never after a fixed time: "pause" (the pause prompt is on the console;
-# standard input then never ends, and the row runs only in that mode) or
-# "lines FILE N" (FILE holds N lines).
+# standard input then never ends, and the row runs only in that mode),
+# "lines FILE N" (FILE holds N lines) or "blocked" (the run is asleep in a
+# system call: its state is S and /proc/PID/syscall shows the same call at
+# three looks in a row, 50 ms apart).
 signal_when() { echo "$*" > .signal; }
+# Standard output a pipe that stays open but that nobody reads, filled to its
+# capacity before the run (a pager left unscrolled): the run's first console
+# write waits. What the run wrote there is not checked.
+console_to_stalled_pipe() { touch .console_to_stalled_pipe; }
+# FILE: FILE becomes a FIFO like that pipe (open, never read, full), so that
+# the run opens it at once and its first write to it waits.
+fifo_full() { echo "$1" > .fifo_full; }
+# The error stream a pipe like that: a diagnostic cannot go there, so the
+# row's status is checked without one.
+stderr_to_full_pipe() { touch .stderr_to_full_pipe; }
+# Standard output a pipe left non-blocking (the fault shim sets the flag as
+# the program starts, on the open file the pipe's writer shares), filled to
+# its capacity: its reader starts only once the run is asleep waiting for it
+# (as "blocked" above), and the console checked is what the reader got after
+# the filling.
+console_nonblocking_late_reader() { touch .console_nonblocking_late_reader; }
+# VAR=VALUE...: the run with the fault shim (tests/e2e/shim, built next to
+# the programs) preloaded and the variables set; the shim's header lists them.
+# Skipped when the shim is not there.
+preload() { printf '%s\n' "$@" > .preload; }
 # FROM TO STEP: the run once without a limit, then under every address-space
 # limit (ulimit -v, KiB) from FROM to TO; each must end normally, as the run
 # without a limit did, or with the row's status and the files flushed. Skipped
@@ -267,6 +291,28 @@ run_checks() {
   done
 }
 
+# Fills the pipe or FIFO PATH, which some descriptor holds open for reading,
+# to its capacity without waiting.
+fill_pipe() { dd if=/dev/zero of="$1" bs=4096 count=1024 oflag=nonblock 2>/dev/null; return 0; }
+
+# Whether the program that timeout(1) PID runs is asleep in a system call: its
+# state S and the same call seen at three looks in a row.
+asleep_in_call() {
+  local child call state last="" seen=0
+  child=$(pgrep -P "$1" | head -n 1)
+  [ -n "$child" ] || return 1
+  while [ $seen -lt 3 ]; do
+    state=$(cut -d' ' -f3 "/proc/$child/stat" 2>/dev/null) || return 1
+    call=$(cat "/proc/$child/syscall" 2>/dev/null) || return 1
+    case $call in running|-1*|'') return 1 ;; esac
+    [ "$state" = S ] || return 1
+    if [ -n "$last" ] && [ "$call" != "$last" ]; then return 1; fi
+    last=$call; seen=$((seen + 1))
+    [ $seen -lt 3 ] && sleep 0.05
+  done
+  return 0
+}
+
 # A signal_when row's run: the program in the background, the signal once
 # the run shows the state the row names; ends with the program's status.
 signalled_run() {
@@ -274,20 +320,42 @@ signalled_run() {
   read -r sig when file n < .signal
   # A script's background job starts with interrupts ignored, and the run
   # keeps ignoring a stop signal it was started with: the signals are reset.
-  local start=(env --default-signal=INT,TERM,HUP timeout --foreground 120 "$1")
-  if [ "$when" = pause ]; then mkfifo .silent_input; "${start[@]}" 0<>.silent_input &
-  elif [ "$mode" = closed ]; then "${start[@]}" 0<&- &
-  else "${start[@]}" </dev/null &
+  local start=(env --default-signal=INT,TERM,HUP timeout --foreground 120 "${preload[@]}" "$1")
+  if [ "$when" = pause ]; then mkfifo .silent_input; "${start[@]}" 0<>.silent_input >&"$out_fd" 2>&"$err_fd" 3<&- 4<&- 5<&- 6>&- 7>&- &
+  elif [ "$mode" = closed ]; then "${start[@]}" 0<&- >&"$out_fd" 2>&"$err_fd" 3<&- 4<&- 5<&- 6>&- 7>&- &
+  else "${start[@]}" </dev/null >&"$out_fd" 2>&"$err_fd" 3<&- 4<&- 5<&- 6>&- 7>&- &
   fi
   local pid=$! tries=0
   until [ $tries -ge 2400 ] || [ -z "$(jobs -rp)" ] || case $when in
       pause) grep -q "^ Press Enter to continue\.$" .stdout ;;
+      blocked) asleep_in_call $pid ;;
       *) [ "$(wc -l < "$file" 2>/dev/null || echo 0)" -ge "$n" ] ;;
     esac; do
     sleep 0.05; tries=$((tries + 1))
   done
   kill -s "$sig" $pid
   wait $pid
+}
+
+# A console_nonblocking_late_reader row's run: the reader of the console
+# starts once the run is asleep waiting for it to take more.
+late_reader_run() {
+  local start=(timeout 120 "${preload[@]}" "$1")
+  if [ "$mode" = closed ]; then "${start[@]}" 0<&- >&"$out_fd" 2>&"$err_fd" 3<&- 4<&- 5<&- 6>&- 7>&- &
+  else "${start[@]}" </dev/null >&"$out_fd" 2>&"$err_fd" 3<&- 4<&- 5<&- 6>&- 7>&- &
+  fi
+  local pid=$! tries=0
+  until [ $tries -ge 2400 ] || [ -z "$(jobs -rp)" ] || asleep_in_call $pid; do
+    sleep 0.05; tries=$((tries + 1))
+  done
+  tr -d '\000' < .console_pipe > .stdout 3<&- 4<&- 5<&- 6>&- 7>&- &
+  local reader=$!
+  # Only the run writes to the pipe now: the reader sees its end with the run's.
+  exec 3<&- 6>&-
+  wait $pid
+  local got=$?
+  wait $reader
+  return $got
 }
 
 # A memory_sweep row: the run once without a limit, then under each limit.
@@ -430,6 +498,18 @@ run_row() {
   if [ -e "$scratch/.first_run" ] && ! start_first_run; then return 0; fi
   rm -f "$work/$row_name.$mode.before" "$work/$row_name.$mode.after"
   case $checks in *unchanged*) dir_listing "$scratch" > "$work/$row_name.$mode.before" ;; esac
+  local preload=()
+  if [ -e "$scratch/.preload" ]; then
+    local shim=$bin_dir/libquorvix_fault_shim.so vars
+    if [ ! -e "$shim" ]; then echo "note: $row_name skipped, the fault shim was not built"; skipped=1; return; fi
+    mapfile -t vars < "$scratch/.preload"
+    preload=(env "LD_PRELOAD=$shim" "${vars[@]}")
+    # A sanitized program's runtime must come first among its libraries
+    # unless told that the shim before it is meant.
+    if grep -aq __asan_init "$bin_dir/$(program_name "$prog")"; then
+      preload+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+    fi
+  fi
   local out=.stdout err=.stderr in=/dev/null
   [ -e "$scratch/.console_to_full" ] && out=/dev/full
   (
@@ -439,6 +519,20 @@ run_row() {
     [ -e .close_stdout ] && exec 1>&-
     [ -e .close_stderr ] && exec 2>&-
     if [ -e .console_to_dead_pipe ]; then mkfifo .dead_pipe && exec 3<>.dead_pipe 1>.dead_pipe 3<&-; fi
+    # The pipes that nobody reads: held open here on 3 (the console), 4 (a
+    # file) and 5 (the error stream), never by the run; the run writes to the
+    # console and the error stream through 6 and 7.
+    out_fd=1 err_fd=2
+    if [ -e .console_to_stalled_pipe ] || [ -e .console_nonblocking_late_reader ]; then
+      mkfifo .console_pipe && exec 3<>.console_pipe && fill_pipe .console_pipe && exec 6>.console_pipe && out_fd=6
+    fi
+    if [ -e .fifo_full ]; then
+      held=$(cat .fifo_full); rm -f "$held"
+      mkfifo "$held" && exec 4<>"$held" && fill_pipe "$held"
+    fi
+    if [ -e .stderr_to_full_pipe ]; then
+      mkfifo .stderr_pipe && exec 5<>.stderr_pipe && fill_pipe .stderr_pipe && exec 7>.stderr_pipe && err_fd=7
+    fi
     [ -e .file_size_limit ] && ulimit -f "$(cat .file_size_limit)"
     program="$bin_dir/$(program_name "$prog")"
     if [ ${#runner[@]} -gt 0 ]; then
@@ -447,8 +541,9 @@ run_row() {
       cp "$program" .program && chmod 755 .program && program=./.program
     fi
     if [ -e .signal ]; then signalled_run "$program"; exit; fi
+    if [ -e .console_nonblocking_late_reader ]; then late_reader_run "$program"; exit; fi
     [ -e .console_on_terminal ] && exec timeout 120 script -qec "$program" /dev/null
-    exec "${runner[@]}" timeout 120 "$program"
+    exec "${runner[@]}" timeout 120 "${preload[@]}" "$program" >&"$out_fd" 2>&"$err_fd" 3<&- 4<&- 5<&- 6>&- 7>&-
   )
   local got=$?
   [ -e "$work/$row_name.$mode.before" ] && dir_listing "$scratch" > "$work/$row_name.$mode.after"
@@ -456,9 +551,10 @@ run_row() {
   [ -n "$first_pid" ] && finish_first_run
   touch "$scratch/.stdout"
   [ -e "$scratch/.console_on_terminal" ] && sed -i 's/\r$//' "$scratch/.stdout"
-  # With the error stream closed the diagnostic has nowhere to go.
+  # With the error stream closed or full the diagnostic has nowhere to go.
   local quiet=0
   [ -e "$scratch/.close_stderr" ] && quiet=1
+  [ -e "$scratch/.stderr_to_full_pipe" ] && quiet=1
   local want=$(( status & 255 ))
   if [ $got -ge 124 ] && [ $got -le 127 ]; then fail_row "timed out or could not start ($got)"; fi
   # 408 ends as 152, like a signal: a diagnostic tells the two apart.

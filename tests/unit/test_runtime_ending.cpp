@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <new>
@@ -119,6 +120,44 @@ TEST_F(RuntimeEnding, StopSignalEndsAPause) {
         ExitedWithCode(130), "SIGINT");
     EXPECT_EQ(read_file("a.txt"), "kept\n");
     EXPECT_EQ(read_file("console.out"), test_support::PROMPT + "\n");
+}
+
+// A stop signal that comes just before a call that then blocks (here it comes
+// before the call starts, which no interrupted call would notice): the call
+// still ends soon, and the run stops with the other files flushed. An open of
+// a FIFO that nobody writes, and a write to a FIFO that nobody reads.
+TEST_F(RuntimeEnding, StopSignalJustBeforeABlockingOpenEndsIt) {
+    EXPECT_EXIT(
+        {
+            rt::start_run();
+            if (::mkfifo("silent.fifo", 0600) != 0) ::_exit(99);
+            open_rw(FA, 30, "a.txt");
+            rt::write_line(FA, "kept");
+            ::raise(SIGTERM);
+            rt::SeqFile fifo;
+            rt::open_file(fifo, 31, "silent.fifo", rt::OPEN_KIND::MUST_EXIST, rt::ACCESS::READ);
+            ::_exit(0);
+        },
+        ExitedWithCode(143), "^QUORVIX: error 143: stopped by signal 15 \\(SIGTERM\\)\n$");
+    EXPECT_EQ(read_file("a.txt"), "kept\n");
+}
+
+TEST_F(RuntimeEnding, StopSignalJustBeforeABlockingWriteEndsIt) {
+    EXPECT_EXIT(
+        {
+            rt::start_run();
+            if (::mkfifo("unread.fifo", 0600) != 0) ::_exit(99);
+            open_rw(FA, 30, "a.txt");
+            rt::write_line(FA, "kept");
+            rt::SeqFile fifo;
+            open_rw(fifo, 31, "unread.fifo");  // read and write: the open does not wait
+            ::raise(SIGTERM);
+            const std::string line(999, 'x');
+            for (int i = 0; i < 1000; ++i) rt::write_line(fifo, line);
+            ::_exit(0);
+        },
+        ExitedWithCode(143), "^QUORVIX: error 143: stopped by signal 15 \\(SIGTERM\\)\n$");
+    EXPECT_EQ(read_file("a.txt"), "kept\n");
 }
 
 // A file-size limit: the write that crosses it fails (38), and the file keeps
