@@ -152,12 +152,21 @@ console_on_terminal() { touch .console_on_terminal; }
 run_lock=pareto_store1.txt
 proc_state() { sed -n 's/^[0-9]* (.*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null; }
 alive() { local s; s=$(proc_state "$1"); [ -n "$s" ] && [ "$s" != Z ] && [ "$s" != X ]; }
-wait_for_lines() { # PID FILE N: until FILE holds N lines while PID runs; false if it never does
+gone() { ! alive "$1"; }
+state_is() { [ "$(proc_state "$1")" = "$2" ]; } # PID STATE
+has_lines() { [ "$(wc -l 2>/dev/null < "$1" || echo 0)" -ge "$2" ]; } # FILE N
+done_or_gone() { "${@:2}" || gone "$1"; } # PID COMMAND...: COMMAND holds or PID has ended
+# COMMAND...: polls it every 0.05 s until it holds, for at most 120 s; false
+# when it never does. Every wait of the matrix is one of these.
+wait_until() {
   local tries=0
-  until [ "$(wc -l 2>/dev/null < "$2" || echo 0)" -ge "$3" ]; do
-    alive "$1" && [ $tries -lt 2400 ] || return 1
+  until "$@"; do
+    [ $tries -lt 2400 ] || return 1
     sleep 0.05; tries=$((tries + 1))
   done
+}
+wait_for_lines() { # PID FILE N: until FILE holds N lines while PID runs; false if it never does
+  wait_until done_or_gone "$1" has_lines "$2" "$3" && has_lines "$2" "$3"
 }
 # DIR: starts a process that holds the run's lock in DIR on a descriptor of
 # its own, as a run would, and returns once it holds it (its process number in
@@ -167,11 +176,7 @@ hold_run_lock() {
   bash -c 'cd "$1" && exec 9<>"$2" && flock -x 9 && : > .lock_taken && exec sleep 600' hold "$1" "$run_lock" \
     </dev/null >/dev/null 2>&1 &
   lock_holder=$!
-  local tries=0
-  until [ -e "$1/.lock_taken" ]; do
-    alive $lock_holder && [ $tries -lt 2400 ] || return 1
-    sleep 0.05; tries=$((tries + 1))
-  done
+  wait_until done_or_gone $lock_holder test -e "$1/.lock_taken" && [ -e "$1/.lock_taken" ] || return 1
   rm "$1/.lock_taken"
 }
 # Another process holds the run's lock for the whole run.
@@ -313,6 +318,17 @@ asleep_in_call() {
   return 0
 }
 
+# PID WHEN [FILE N]: the run shows the state that a signal_when row names
+# (or has ended).
+run_shows() {
+  [ -z "$(jobs -rp)" ] && return 0
+  case $2 in
+    pause) grep -q "^ Press Enter to continue\.$" .stdout ;;
+    blocked) asleep_in_call "$1" ;;
+    *) has_lines "$3" "$4" ;;
+  esac
+}
+
 # A signal_when row's run: the program in the background, the signal once
 # the run shows the state the row names; ends with the program's status.
 signalled_run() {
@@ -325,14 +341,8 @@ signalled_run() {
   elif [ "$mode" = closed ]; then "${start[@]}" 0<&- >&"$out_fd" 2>&"$err_fd" 3<&- 4<&- 5<&- 6>&- 7>&- &
   else "${start[@]}" </dev/null >&"$out_fd" 2>&"$err_fd" 3<&- 4<&- 5<&- 6>&- 7>&- &
   fi
-  local pid=$! tries=0
-  until [ $tries -ge 2400 ] || [ -z "$(jobs -rp)" ] || case $when in
-      pause) grep -q "^ Press Enter to continue\.$" .stdout ;;
-      blocked) asleep_in_call $pid ;;
-      *) [ "$(wc -l < "$file" 2>/dev/null || echo 0)" -ge "$n" ] ;;
-    esac; do
-    sleep 0.05; tries=$((tries + 1))
-  done
+  local pid=$!
+  wait_until run_shows $pid "$when" "$file" "$n"
   kill -s "$sig" $pid
   wait $pid
 }
@@ -344,10 +354,8 @@ late_reader_run() {
   if [ "$mode" = closed ]; then "${start[@]}" 0<&- >&"$out_fd" 2>&"$err_fd" 3<&- 4<&- 5<&- 6>&- 7>&- &
   else "${start[@]}" </dev/null >&"$out_fd" 2>&"$err_fd" 3<&- 4<&- 5<&- 6>&- 7>&- &
   fi
-  local pid=$! tries=0
-  until [ $tries -ge 2400 ] || [ -z "$(jobs -rp)" ] || asleep_in_call $pid; do
-    sleep 0.05; tries=$((tries + 1))
-  done
+  local pid=$!
+  wait_until run_shows $pid blocked
   tr -d '\000' < .console_pipe > .stdout 3<&- 4<&- 5<&- 6>&- 7>&- &
   local reader=$!
   # Only the run writes to the pipe now: the reader sees its end with the run's.
@@ -432,21 +440,16 @@ start_first_run() {
     fail_row "the first run did not write $n lines of $file"; kill -KILL $first_pid; wait $first_pid; return 1
   fi
   kill -STOP $first_pid
-  local tries=0
-  until [ "$(proc_state $first_pid)" = T ]; do
-    if [ $tries -ge 2400 ]; then fail_row "the first run did not stop"; kill -KILL $first_pid; wait $first_pid; return 1; fi
-    sleep 0.05; tries=$((tries + 1))
-  done
+  if ! wait_until state_is $first_pid T; then
+    fail_row "the first run did not stop"; kill -KILL $first_pid; wait $first_pid; return 1
+  fi
 }
 
 # Lets the first run go on and compares how it ends with its run alone.
 finish_first_run() {
   kill -CONT $first_pid
-  local tries=0 got f
-  while alive $first_pid; do
-    if [ $tries -ge 2400 ]; then fail_row "the first run did not end"; kill -KILL $first_pid; break; fi
-    sleep 0.05; tries=$((tries + 1))
-  done
+  local got f
+  wait_until gone $first_pid || { fail_row "the first run did not end"; kill -KILL $first_pid; }
   wait $first_pid
   got=$?
   [ $got = "$first_alone_status" ] || fail_row "the first run ended with $got, alone with $first_alone_status"
