@@ -11,6 +11,7 @@
 #include "core/modules.h"
 #include "core/runtime/fields.h"
 #include "core/runtime/freeform.h"
+#include "core/runtime/run_ends.h"
 #include "core/runtime/signals.h"
 #include "portfolio/Pareto_record.h"
 #include "portfolio/RUDI_Portfolio_Problem.h"

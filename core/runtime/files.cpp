@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "core/runtime/arrays.h"
 #include "core/runtime/failure.h"
+#include "core/runtime/run_ends.h"
 #include "core/runtime/signals.h"
 
 namespace rt {
@@ -81,19 +81,6 @@ void forget(SeqFile& f) {
 // at once, so that every other file still gets its lines.
 FixedText* end_report = nullptr;
 
-// A file the run wrote is cut back to its last whole line after a write that
-// stopped part way (a file-size limit, a full disk): done bytes of the buffer
-// reached the file.
-void cut_to_whole_lines(SeqFile& f, std::size_t done) {
-    off_t at = ::lseek(f.fd, 0, SEEK_CUR);
-    if (at < 0) return;
-    const void* nl = done > 0 ? ::memrchr(f.wbuf.data(), '\n', done) : nullptr;
-    std::size_t kept = nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - f.wbuf.data()) + 1 : 0;
-    if (kept == done) return;
-    // Should the cut itself fail, the failed write is reported all the same.
-    [[maybe_unused]] int cut = ::ftruncate(f.fd, at - static_cast<off_t>(done - kept));
-}
-
 // A failed write ends the run with error 38 (while the run ends, it is only
 // noted, and the other files are still flushed).
 [[gnu::cold, gnu::noinline]] void report_failed_write(const SeqFile& f, int error) {
@@ -113,8 +100,7 @@ void cut_to_whole_lines(SeqFile& f, std::size_t done) {
         if (f.write_error == 0) f.write_error = error;
         return;
     }
-    if (f.regular) cut_to_whole_lines(f, done);
-    f.wbuf.clear();
+    cut_back_after_last_write(f, done);
     ::close(f.fd);
     f.fd = -1;
     f.is_open = false;
@@ -122,56 +108,12 @@ void cut_to_whole_lines(SeqFile& f, std::size_t done) {
     report_failed_write(f, error);
 }
 
-// The files kept together (the two logs of the ants), where each of them
-// ended at the last stop point, and for each of them the last stop point up
-// to which it is written in full.
-constexpr int KEPT_MAX = 2;
-struct KeptEnds {
-    int64_t at[KEPT_MAX] = {};
-};
-SeqFile* kept_files[KEPT_MAX] = {};
-int n_kept = 0;
-KeptEnds last_stop;
-KeptEnds written_stop[KEPT_MAX];
-
-int64_t end_of(const SeqFile& f) { return f.wpos + static_cast<int64_t>(f.wbuf.size()); }
-
-// Cuts a kept file back to end at `at`: bytes past it are dropped from the
-// buffer, or cut from the file when they were written already.
-void cut_back(SeqFile& f, int64_t at) {
-    if (at >= end_of(f)) return;
-    if (at >= f.wpos) {
-        f.wbuf.resize(static_cast<std::size_t>(at - f.wpos));
-        return;
-    }
-    f.wbuf.clear();
-    if (!f.regular) return;
-    [[maybe_unused]] int cut = ::ftruncate(f.fd, at);
-    if (::lseek(f.fd, at, SEEK_SET) >= 0) f.wpos = at;
-}
-
 // A stop signal ended a write of f that was blocked, when done bytes of the
-// buffer had gone: f gets nothing more. A file the run wrote is left ending
-// with a whole line; the files kept together with it all go back to the same
-// stop point. Outside the end of the run, the run then stops.
+// buffer had gone: f gets nothing more, and is cut back with the files kept
+// together with it. Outside the end of the run, the run then stops.
 [[gnu::cold, gnu::noinline]] void write_stopped(SeqFile& f, std::size_t done) {
     f.cut_off = true;
-    bool whole_group = f.kept != 0;
-    for (int i = 0; i < n_kept; ++i) whole_group = whole_group && kept_files[i]->is_open;
-    if (whole_group) {
-        const int me = f.kept - 1;
-        const int64_t reached = f.wpos + static_cast<int64_t>(done);
-        const KeptEnds to = reached >= last_stop.at[me] ? last_stop : written_stop[me];
-        if (f.regular) {
-            [[maybe_unused]] int cut = ::ftruncate(f.fd, std::min(to.at[me], reached));
-        }
-        f.wbuf.clear();
-        for (int i = 0; i < n_kept; ++i)
-            if (i != me) cut_back(*kept_files[i], to.at[i]);
-    } else {
-        if (f.regular) cut_to_whole_lines(f, done);
-        f.wbuf.clear();
-    }
+    cut_back_after_last_write(f, done);
     if (end_report == nullptr) stop_for_signal(STOP_SIGNAL);
 }
 
@@ -194,6 +136,7 @@ void drain_without_waiting(SeqFile& f) {
     }
     f.wpos += static_cast<int64_t>(done);
     f.wbuf.clear();
+    if (f.kept != 0) note_written(f);
 }
 
 // Writes the buffered bytes. A stream that takes no more for now (its
@@ -213,8 +156,10 @@ void drain(SeqFile& f) {
         ssize_t n = ::write(f.fd, f.wbuf.data() + done, f.wbuf.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            // A write cut short by a stop signal.
-            if (done < f.wbuf.size() && STOP_SIGNAL != 0) {
+            // A write to a stream cut short by a stop signal. A regular file
+            // is not written part way for a signal: a short write there is a
+            // full disk or a size limit, which the next write reports.
+            if (done < f.wbuf.size() && STOP_SIGNAL != 0 && !f.regular) {
                 write_stopped(f, done);
                 return;
             }
@@ -239,7 +184,7 @@ void drain(SeqFile& f) {
     }
     f.wpos += static_cast<int64_t>(done);
     f.wbuf.clear();
-    if (f.kept != 0) written_stop[f.kept - 1] = last_stop;
+    if (f.kept != 0) note_written(f);
 }
 
 // A must-exist file whose open failed (with its status taken) is not
@@ -506,22 +451,6 @@ std::string_view flush_all_at_end(bool close_files) {
     return view(report);
 }
 
-void keep_together(SeqFile& f) {
-    if (f.kept != 0 || n_kept == KEPT_MAX) return;
-    const int i = n_kept++;
-    kept_files[i] = &f;
-    f.kept = i + 1;
-    // Where f ends when it is kept (before the run writes it) is the first
-    // stop point of every file kept.
-    last_stop.at[i] = end_of(f);
-    for (KeptEnds& w : written_stop) w.at[i] = end_of(f);
-    written_stop[i] = last_stop;
-}
-
-void mark_stop_point() {
-    for (int i = 0; i < n_kept; ++i) last_stop.at[i] = end_of(*kept_files[i]);
-}
-
 long write_if_ready(int fd, const char* data, std::size_t size) {
     pollfd out{fd, POLLOUT, 0};
     if (::poll(&out, 1, 0) != 1) return 0;
@@ -545,36 +474,6 @@ void pause() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || c == '\n') break;
     }
-}
-
-// ---- one run to a directory ---------------------------------------------------
-
-namespace {
-
-int directory_lock = -1;  // the descriptor that holds the lock; -1 while none is held
-
-}  // namespace
-
-void lock_directory_of_run(const SeqFile& f) {
-    // A run started again in the same process gives up the lock it held.
-    if (directory_lock >= 0) ::close(directory_lock);
-    directory_lock = -1;
-    if (!f.is_open || !f.regular) return;
-    // A duplicate shares the file's open description, which is what the lock
-    // belongs to: the lock stays after the run closes its own descriptor.
-    const int fd = ::fcntl(f.fd, F_DUPFD_CLOEXEC, 3);
-    if (fd < 0) return;
-    int locked;
-    do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked == 0) {
-        directory_lock = fd;
-        return;
-    }
-    const int error = errno;
-    ::close(fd);
-    if (error == EWOULDBLOCK) fail_file(ERR_OPEN_FAILED, f.unit, f.name, "the directory is in use by another run");
 }
 
 }  // namespace rt

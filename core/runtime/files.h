@@ -101,14 +101,6 @@ void close_all();
 // Allocates nothing; the text stays valid until the next call.
 std::string_view flush_all_at_end(bool close_files);
 
-// Files whose contents must agree with each other at every stop point (the
-// two logs of the ants): mark_stop_point notes where each of them ends. When a
-// stop signal ends a write of one of them that was blocked, each of them is
-// cut back to the last stop point that this one still holds in full, so that
-// they hold the same ants. At most two files; a file is kept once.
-void keep_together(SeqFile& f);
-void mark_stop_point();
-
 // Writes at most PIPE_BUF bytes of data to a stream that takes them at once,
 // as the run writes a non-regular file on its way out after a stop signal.
 // Returns the number of bytes written, 0 when the stream takes none now, or
@@ -132,16 +124,5 @@ void console_line(std::string_view line);
 // for one line of standard input; any line or the end of the input resumes,
 // and a stop signal ends the run.
 void pause();
-
-// One run to a directory at a time. Called on the first file a run opens in
-// its directory, right after the open and before anything is written: takes an
-// exclusive advisory lock (flock) on the file, held on a descriptor of its own
-// (closed on exec) until the process ends, so that the run's own closing and
-// reopening of the file keep it and the kernel drops it however the run ends.
-// A file another process holds locked ends the run with 30 before any file is
-// changed. A file that is not a regular file (a device, a pipe) is not locked,
-// nor is one whose file system does not support the lock: the run goes on
-// without it.
-void lock_directory_of_run(const SeqFile& f);
 
 }  // namespace rt

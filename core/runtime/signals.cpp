@@ -46,6 +46,14 @@ void start_run() {
     std::set_new_handler(out_of_memory);
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
+    // A parent may leave signals blocked, and the mask passes through exec: a
+    // stop signal held back would never stop the run, and an alarm held back
+    // would never end a call entered just after the stop.
+    sigset_t needed;
+    sigemptyset(&needed);
+    sigaddset(&needed, SIGALRM);
+    for (int s : STOP_SIGNALS) sigaddset(&needed, s);
+    ::sigprocmask(SIG_UNBLOCK, &needed, nullptr);
     struct sigaction stop {};
     stop.sa_handler = note_stop_signal;
     sigemptyset(&stop.sa_mask);

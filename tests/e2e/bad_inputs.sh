@@ -44,15 +44,17 @@
 #               minlines=F:N    file F has at least N lines
 #               wholelines      every file the run wrote ends with a whole line
 #               sameants        "solution_storage.txt" and "constraint_record.txt"
-#                               hold the same ants (one line and two lines each)
+#                               hold the same ants (one line and two lines each);
+#                               a log that was a stream (fifo_stalled_reader)
+#                               may end with part of one more ant
 #               unchanged       no file of the directory changed, came or
 #                               went during the run (name, type, size,
 #                               modification time and MD5 sum of each)
 # Rows about the run's surroundings rather than its inputs use the markers
 # console_to_dead_pipe, file_size_limit, signal_when, memory_sweep,
 # console_on_terminal, lock_held, beside_first_run, console_to_stalled_pipe,
-# fifo_full, stderr_to_full_pipe, console_nonblocking_late_reader and preload
-# (below).
+# fifo_full, fifo_stalled_reader, stderr_to_full_pipe,
+# console_nonblocking_late_reader, preload and fsize_at_signal (below).
 # A run that a signal ends, that times out, or that fails without a
 # diagnostic fails its row. Every row also runs once more with standard input
 # closed instead of at its end, and must end the same way.
@@ -122,6 +124,12 @@ console_to_stalled_pipe() { touch .console_to_stalled_pipe; }
 # FILE: FILE becomes a FIFO like that pipe (open, never read, full), so that
 # the run opens it at once and its first write to it waits.
 fifo_full() { echo "$1" > .fifo_full; }
+# FILE BYTES: FILE becomes a FIFO whose reader reads BYTES bytes and then
+# stalls with it still open (a log collector that falls behind); a signal_when
+# "blocked" waits for the stall as well. Once the run has ended the reader
+# takes the rest, and the checks see what it got in FILE's place (it may end
+# inside a line: a stream's bytes cannot be taken back).
+fifo_stalled_reader() { echo "$1 $2" > .fifo_stalled_reader; }
 # The error stream a pipe like that: a diagnostic cannot go there, so the
 # row's status is checked without one.
 stderr_to_full_pipe() { touch .stderr_to_full_pipe; }
@@ -141,6 +149,10 @@ preload() { printf '%s\n' "$@" > .preload; }
 # under AddressSanitizer, whose shadow memory needs more address space than
 # any of the limits.
 memory_sweep() { echo "$*" > .memory_sweep; }
+# FILE EXTRA: just before a signal_when row's signal, the run's file-size limit
+# becomes the position of its descriptor of FILE plus EXTRA bytes (prlimit), as
+# a disk that fills up just then; skipped without prlimit(1).
+fsize_at_signal() { echo "$*" > .fsize_at_signal; }
 # Standard output a terminal (a pseudo-terminal of script(1)); the console
 # is compared with the line ends the terminal gave it turned back. Runs only
 # with standard input at its end.
@@ -216,6 +228,7 @@ run_base() { # BASE PROGRAM -> directory with the unspoilt run's files
 }
 
 failures=0
+received=  # the log a fifo_stalled_reader row gave a stream
 rows=0
 skipped_rows=0
 # The helper of a mutation that may make its row skip (see the header).
@@ -282,6 +295,7 @@ run_checks() {
         local f
         for f in "$scratch"/* "$scratch/.stdout"; do
           [ -f "$f" ] && [ -s "$f" ] || continue
+          [ "${f##*/}" = "$received" ] && continue
           [ "$(tail -c 1 "$f" | od -An -c | tr -d ' ')" = '\n' ] || fail_row "file ${f##*/} ends inside a line"
         done ;;
       unchanged)
@@ -290,6 +304,8 @@ run_checks() {
       sameants)
         local ants records
         ants=$(wc -l < "$scratch/solution_storage.txt"); records=$(wc -l < "$scratch/constraint_record.txt")
+        # What a stream got may end with the first line of one more ant.
+        [ "$received" = constraint_record.txt ] && records=$((records / 2 * 2))
         [ $((2 * ants)) = "$records" ] || fail_row "$ants ants in solution_storage.txt, $records lines in constraint_record.txt" ;;
       *) fail_row "unknown check: $c" ;;
     esac
@@ -324,7 +340,7 @@ run_shows() {
   [ -z "$(jobs -rp)" ] && return 0
   case $2 in
     pause) grep -q "^ Press Enter to continue\.$" .stdout ;;
-    blocked) asleep_in_call "$1" ;;
+    blocked) { [ ! -e .fifo_stalled_reader ] || [ -e .reader_stalled ]; } && asleep_in_call "$1" ;;
     *) has_lines "$3" "$4" ;;
   esac
 }
@@ -343,8 +359,21 @@ signalled_run() {
   fi
   local pid=$!
   wait_until run_shows $pid "$when" "$file" "$n"
+  [ -e .fsize_at_signal ] && limit_file_size $pid
   kill -s "$sig" $pid
   wait $pid
+}
+
+# PID: a fsize_at_signal row's limit, set on the program that timeout(1) PID
+# runs.
+limit_file_size() {
+  local file extra child fd pos=
+  read -r file extra < .fsize_at_signal
+  child=$(pgrep -P "$1" | head -n 1)
+  for fd in /proc/"$child"/fd/*; do
+    [ "$(readlink "$fd")" = "$PWD/$file" ] && pos=$(sed -n 's/^pos:[[:space:]]*//p' "/proc/$child/fdinfo/${fd##*/}")
+  done
+  [ -n "$pos" ] && prlimit --pid "$child" --fsize=$((pos + extra))
 }
 
 # A console_nonblocking_late_reader row's run: the reader of the console
@@ -479,6 +508,9 @@ run_row() {
   # a terminal needs standard input to pass on.
   if [ "$mode" = closed ] && [ -e "$scratch/.signal" ] && grep -q " pause" "$scratch/.signal"; then return 0; fi
   if [ "$mode" = closed ] && [ -e "$scratch/.console_on_terminal" ]; then return 0; fi
+  if [ -e "$scratch/.fsize_at_signal" ] && ! command -v prlimit >/dev/null; then
+    echo "note: $row_name skipped, no prlimit(1) to limit the run's file size"; skipped=1; return
+  fi
   if [ -e "$scratch/.console_on_terminal" ] && ! command -v script >/dev/null; then
     echo "note: $row_name skipped, no script(1) to give the run a terminal"; skipped=1; return
   fi
@@ -533,6 +565,17 @@ run_row() {
       held=$(cat .fifo_full); rm -f "$held"
       mkfifo "$held" && exec 4<>"$held" && fill_pipe "$held"
     fi
+    if [ -e .fifo_stalled_reader ]; then
+      read -r held bytes < .fifo_stalled_reader; rm -f "$held"; mkfifo "$held"
+      (
+        exec 0<&- 1>&- 2>/dev/null 3<&- 4<&- 5<&- 6>&- 7>&- 8<"$held"
+        dd bs="$bytes" count=1 iflag=fullblock <&8 > .fifo_received
+        : > .reader_stalled
+        wait_until test -e .reader_release
+        cat <&8 >> .fifo_received
+        : > .reader_done
+      ) &
+    fi
     if [ -e .stderr_to_full_pipe ]; then
       mkfifo .stderr_pipe && exec 5<>.stderr_pipe && fill_pipe .stderr_pipe && exec 7>.stderr_pipe && err_fd=7
     fi
@@ -549,6 +592,15 @@ run_row() {
     exec "${runner[@]}" timeout 120 "${preload[@]}" "$program" >&"$out_fd" 2>&"$err_fd" 3<&- 4<&- 5<&- 6>&- 7>&-
   )
   local got=$?
+  received=
+  if [ -e "$scratch/.fifo_stalled_reader" ]; then
+    received=$(cut -d' ' -f1 "$scratch/.fifo_stalled_reader")
+    : > "$scratch/.reader_release"
+    # A run that never opened the FIFO leaves its reader waiting in its open.
+    [ -e "$scratch/.reader_stalled" ] || { exec 9<>"$scratch/$received"; exec 9>&-; }
+    wait_until test -e "$scratch/.reader_done" || fail_row "the FIFO's reader did not end"
+    rm -f "$scratch/$received"; mv "$scratch/.fifo_received" "$scratch/$received"
+  fi
   [ -e "$work/$row_name.$mode.before" ] && dir_listing "$scratch" > "$work/$row_name.$mode.after"
   if [ -n "$lock_holder" ]; then kill -KILL $lock_holder; wait $lock_holder 2>/dev/null; fi
   [ -n "$first_pid" ] && finish_first_run

@@ -8,6 +8,7 @@
 #include <climits>
 #include <string>
 
+#include "core/runtime/run_ends.h"
 #include "tests/unit/test_support.h"
 
 namespace {
