@@ -143,7 +143,9 @@ preload() { printf '%s\n' "$@" > .preload; }
 memory_sweep() { echo "$*" > .memory_sweep; }
 # Standard output a terminal (a pseudo-terminal of script(1)); the console
 # is compared with the line ends the terminal gave it turned back. Runs only
-# with standard input at its end.
+# with standard input at its end, and is skipped where no pseudo-terminal can
+# be opened (a chroot or container without devpts), as the probe built next
+# to the programs finds.
 console_on_terminal() { touch .console_on_terminal; }
 
 # ---- two runs in one directory -------------------------------------------------
@@ -479,8 +481,15 @@ run_row() {
   # a terminal needs standard input to pass on.
   if [ "$mode" = closed ] && [ -e "$scratch/.signal" ] && grep -q " pause" "$scratch/.signal"; then return 0; fi
   if [ "$mode" = closed ] && [ -e "$scratch/.console_on_terminal" ]; then return 0; fi
-  if [ -e "$scratch/.console_on_terminal" ] && ! command -v script >/dev/null; then
-    echo "note: $row_name skipped, no script(1) to give the run a terminal"; skipped=1; return
+  if [ -e "$scratch/.console_on_terminal" ]; then
+    local probe=$bin_dir/quorvix_pty_probe why
+    if ! command -v script >/dev/null; then
+      echo "note: $row_name skipped, no script(1) to give the run a terminal"; skipped=1; return
+    elif [ ! -x "$probe" ]; then
+      echo "note: $row_name skipped, the pseudo-terminal probe was not built"; skipped=1; return
+    elif ! why=$("$probe"); then
+      echo "note: $row_name skipped, $why"; skipped=1; return
+    fi
   fi
   local runner=()
   if [ -e "$scratch/.as_other_user" ]; then
