@@ -88,8 +88,9 @@ inline void share_coverage_with_children() {
         std::abort();
 }
 
-// A scratch directory of this fuzzing process, made once and removed when the
-// process ends normally (children end with _Exit and leave it alone).
+// A scratch directory of this fuzzing process, made once under TMPDIR where it
+// is set (else /tmp), as mktemp(1) places one, and removed when the process
+// ends normally (children end with _Exit and leave it alone).
 inline std::string scratch_directory;
 
 inline void remove_scratch_directory() {
@@ -98,8 +99,12 @@ inline void remove_scratch_directory() {
 
 inline const std::string& scratch_root() {
     if (scratch_directory.empty()) {
-        char tmpl[] = "/tmp/quorvix_fuzz_XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
+        const char* tmpdir = std::getenv("TMPDIR");
+        std::string tmpl = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/quorvix_fuzz_XXXXXX";
+        if (!mkdtemp(tmpl.data())) {
+            std::fprintf(stderr, "fuzz: cannot make a scratch directory %s: %s\n", tmpl.c_str(), std::strerror(errno));
+            std::abort();
+        }
         scratch_directory = tmpl;
         std::atexit(remove_scratch_directory);
     }

@@ -2,7 +2,9 @@
 # Writes a stormwater portfolio workload (every input file of a run) into a
 # directory: projects with a council, a treatment type, an expert score, a
 # capital cost and negated pollutant reductions, with portfolio limits that
-# bound the number of projects overall and per council.
+# bound the number of projects overall and per council. The input files it
+# writes replace any of the same names in the directory, without a word;
+# other files there are left alone.
 #
 #   make_workload.sh DIR [PROJECTS OBJECTIVES COUNCILS ANTS ITERATIONS INTERVAL SEED]
 #
@@ -19,7 +21,7 @@
 # The numbers come from a fixed Park-Miller generator, so the same arguments
 # give the same files on every machine.
 set -euo pipefail
-usage="usage: make_workload.sh DIR [PROJECTS OBJECTIVES COUNCILS ANTS ITERATIONS INTERVAL SEED]"
+usage="usage: make_workload.sh DIR [PROJECTS OBJECTIVES COUNCILS ANTS ITERATIONS INTERVAL SEED] (replaces the input files in DIR)"
 bad_argument() {
   echo "make_workload.sh: $*" >&2
   echo "$usage" >&2

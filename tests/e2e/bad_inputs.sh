@@ -155,7 +155,9 @@ memory_sweep() { echo "$*" > .memory_sweep; }
 fsize_at_signal() { echo "$*" > .fsize_at_signal; }
 # Standard output a terminal (a pseudo-terminal of script(1)); the console
 # is compared with the line ends the terminal gave it turned back. Runs only
-# with standard input at its end.
+# with standard input at its end, and is skipped where no pseudo-terminal can
+# be opened (a chroot or container without devpts), as the probe built next
+# to the programs finds.
 console_on_terminal() { touch .console_on_terminal; }
 
 # ---- two runs in one directory -------------------------------------------------
@@ -511,8 +513,15 @@ run_row() {
   if [ -e "$scratch/.fsize_at_signal" ] && ! command -v prlimit >/dev/null; then
     echo "note: $row_name skipped, no prlimit(1) to limit the run's file size"; skipped=1; return
   fi
-  if [ -e "$scratch/.console_on_terminal" ] && ! command -v script >/dev/null; then
-    echo "note: $row_name skipped, no script(1) to give the run a terminal"; skipped=1; return
+  if [ -e "$scratch/.console_on_terminal" ]; then
+    local probe=$bin_dir/quorvix_pty_probe why
+    if ! command -v script >/dev/null; then
+      echo "note: $row_name skipped, no script(1) to give the run a terminal"; skipped=1; return
+    elif [ ! -x "$probe" ]; then
+      echo "note: $row_name skipped, the pseudo-terminal probe was not built"; skipped=1; return
+    elif ! why=$("$probe"); then
+      echo "note: $row_name skipped, $why"; skipped=1; return
+    fi
   fi
   local runner=()
   if [ -e "$scratch/.as_other_user" ]; then

@@ -59,7 +59,8 @@ while IFS='|' read -r expect args; do
   [ $got -ne 124 ] || fail "did not end within 20 s"
   if [ "$expect" = bad ]; then
     [ $got -ne 0 ] || fail "ended with status 0"
-    grep -q '^usage: make_workload.sh DIR ' "$work/err" || fail "no usage line on the error stream: $(head -c 200 "$work/err")"
+    grep -qx 'usage: make_workload.sh DIR \[PROJECTS OBJECTIVES COUNCILS ANTS ITERATIONS INTERVAL SEED\] (replaces the input files in DIR)' "$work/err" ||
+      fail "no usage line on the error stream: $(head -c 200 "$work/err")"
     [ ! -e "$dir" ] || fail "created $dir"
     [ ! -s "$work/out" ] || fail "wrote to standard output"
   else
@@ -80,5 +81,12 @@ done <<< "$rows"
 # Leading zeros are the same numbers as without them.
 bash "$script" "$work/plain" 10 3 5 100 500 10 20261221 && diff -r "$work/plain" "$work/w6" >/dev/null ||
   { echo "FAIL: leading zeros give other files"; failures=$((failures + 1)); }
+# A directory that holds an input set already: the tool's files replace
+# those of the same names, and any other file stays as it was.
+bash "$script" "$work/own" 3 1 1 1 1 1 && printf 'a note of my own\n' > "$work/own/notes.txt" &&
+  bash "$script" "$work/own" 10 3 5 100 500 10 20261221 &&
+  [ "$(cat "$work/own/notes.txt")" = "a note of my own" ] && rm "$work/own/notes.txt" &&
+  diff -r "$work/plain" "$work/own" >/dev/null ||
+  { echo "FAIL: a directory that held an input set"; failures=$((failures + 1)); }
 echo "$n argument lists, $failures failed"
 [ $failures = 0 ]

@@ -15,6 +15,7 @@
 #include "core/runtime/arrays.h"
 #include "core/runtime/failure.h"
 #include "core/runtime/signals.h"
+#include "tests/e2e/pty_probe.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -204,7 +205,18 @@ TEST_F(RuntimeEnding, BrokenConsolePipeIsReportedAtTheEndOfTheRun) {
 }
 
 // The console's buffering: line by line to a terminal, in blocks elsewhere.
+// Where no pseudo-terminal can be opened the terminal half is skipped.
 TEST_F(RuntimeEnding, ConsoleOnATerminalIsWrittenLineByLine) {
+    EXPECT_EXIT(
+        {
+            int p[2];
+            if (::pipe(p) != 0) ::_exit(99);
+            ::dup2(p[1], 1);
+            rt::choose_console_buffering();
+            ::_exit(rt::CONSOLE.line_by_line ? 1 : 0);
+        },
+        ExitedWithCode(0), "");
+    if (const std::string why = pty_probe::why_no_pseudo_terminal(); !why.empty()) GTEST_SKIP() << why;
     EXPECT_EXIT(
         {
             int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -214,15 +226,6 @@ TEST_F(RuntimeEnding, ConsoleOnATerminalIsWrittenLineByLine) {
             ::dup2(slave, 1);
             rt::choose_console_buffering();
             ::_exit(rt::CONSOLE.line_by_line ? 0 : 1);
-        },
-        ExitedWithCode(0), "");
-    EXPECT_EXIT(
-        {
-            int p[2];
-            if (::pipe(p) != 0) ::_exit(99);
-            ::dup2(p[1], 1);
-            rt::choose_console_buffering();
-            ::_exit(rt::CONSOLE.line_by_line ? 1 : 0);
         },
         ExitedWithCode(0), "");
 }
