@@ -352,6 +352,10 @@ void RUN_ITERATIONS(bool with_banner) {
         if (ITERATIONS_SINCE_ARCHIVE == ACO_PROGRAM_CONTROL::ARCHIVE_INTERVAL) ARCHIVE_PASS();
         // A console log written to a file or a pipe keeps up with the iterations.
         rt::flush_file(rt::CONSOLE);
+        // The end of an iteration is a stop point too, so that a run with few
+        // or no ants obeys a stop as soon as one between ants would.
+        rt::mark_stop_point();
+        rt::stop_if_signalled();
     }
 }
 

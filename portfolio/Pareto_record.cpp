@@ -22,9 +22,14 @@ constexpr int SUMMARY_WIDTH = 5;
 // once the buffer has grown to the longest line.
 std::string line_buffer;
 
-[[noreturn]] void conversion_failure(const rt::SeqFile& f, const char* field) {
-    rt::fail_file(rt::ERR_CONVERSION, f.unit, f.name,
-                  std::string("input conversion error in the ") + field + " field of a Pareto record");
+// Ends the run for the record line that f has just read; how the line is
+// damaged follows "input conversion error" in the diagnostic.
+[[noreturn]] void conversion_failure(const rt::SeqFile& f, const std::string& how) {
+    rt::fail_file(rt::ERR_CONVERSION, f.unit, f.name, "input conversion error", how);
+}
+
+[[noreturn]] void field_failure(const rt::SeqFile& f, const char* field) {
+    conversion_failure(f, std::string(" in the ") + field + " field of a Pareto record");
 }
 
 void copy_row(ARCHIVE_ROWS& to, int32_t c, int32_t id, const rt::Array2<double>& cost,
@@ -165,17 +170,26 @@ void READ_PARETO_RECORD(rt::SeqFile& f, int32_t& id, rt::Array1<double>& cost, r
     do {
         if (!rt::next_line(f, line)) rt::fail_end_of_file(f);
     } while (rt::blank_line(line));
+    // The field reader takes columns beyond the end of a line for blanks, which
+    // would make up the costs and decisions of a record cut short; only the
+    // comma after the last decision may be missing. A count below 0 gives no
+    // fields, as in the reads below, and int64 holds the bound for any count.
+    const int64_t n_values = n_obj > 0 ? n_obj : 0, n_decisions = n_paths > 0 ? n_paths : 0;
+    const int64_t whole = ID_WIDTH + 2 * VALUE_WIDTH * n_values + (DECISION_WIDTH + 1) * n_decisions;
+    if (static_cast<int64_t>(line.size()) < whole)
+        conversion_failure(f, ": line " + std::to_string(f.lines_read) +
+                                  " is a damaged Pareto record: it ends before its last decision field");
 
     int column = 1;
-    if (!rt::parse_int_field(rt::column_field(line, column, ID_WIDTH), id)) conversion_failure(f, "identifier");
+    if (!rt::parse_int_field(rt::column_field(line, column, ID_WIDTH), id)) field_failure(f, "identifier");
     column += ID_WIDTH;
     for (int32_t m = 1; m <= n_obj; ++m) {
-        if (!rt::parse_real_field(rt::column_field(line, column, VALUE_WIDTH), cost(m))) conversion_failure(f, "cost");
+        if (!rt::parse_real_field(rt::column_field(line, column, VALUE_WIDTH), cost(m))) field_failure(f, "cost");
         column += VALUE_WIDTH;
     }
     for (int32_t m = 1; m <= n_obj; ++m) {
         if (!rt::parse_real_field(rt::column_field(line, column, VALUE_WIDTH), pure(m)))
-            conversion_failure(f, "pure cost");
+            field_failure(f, "pure cost");
         column += VALUE_WIDTH;
     }
     column += 1;  // the blank before the decisions
@@ -189,7 +203,7 @@ void READ_PARETO_RECORD(rt::SeqFile& f, int32_t& id, rt::Array1<double>& cost, r
             line[at + 3] >= '0' && line[at + 3] <= '9')
             dec.data[d] = line[at + 3] - '0';
         else if (!rt::parse_int_field(rt::column_field(line, column, DECISION_WIDTH), dec.data[d]))
-            conversion_failure(f, "decision");
+            field_failure(f, "decision");
         column += DECISION_WIDTH + 1;  // the comma after each decision
     }
     if (n_paths > within) (void)dec(int64_t{within} + 1);

@@ -57,9 +57,10 @@ void WRITE_SUMMARY_LINE(rt::SeqFile& f, int32_t count);
 void WRITE_ARCHIVE_FILES(const ARCHIVE_ROWS& rows, int32_t count, bool with_summary);
 
 // Reads the next line of f that is not blank (rt::blank_line) as one Pareto
-// record into id, cost(1:N_OBJ), pure(1:N_OBJ) and dec(1:N_PATHS). Columns
-// beyond the end of the line read as blanks; a field that does not convert
-// ends the run with 64, the end of the file with 24.
+// record into id, cost(1:N_OBJ), pure(1:N_OBJ) and dec(1:N_PATHS). A line
+// that ends before its last decision field (only the comma after it may be
+// missing) or a field that does not convert ends the run with 64, the end of
+// the file with 24.
 void READ_PARETO_RECORD(rt::SeqFile& f, int32_t& id, rt::Array1<double>& cost, rt::Array1<double>& pure,
                         rt::Array1<int32_t>& dec);
 

@@ -42,6 +42,7 @@
 #               line=F:N:TEXT   line N of file F is TEXT
 #               md5=F:SUM       file F has the MD5 sum SUM (.stdout: the console)
 #               minlines=F:N    file F has at least N lines
+#               maxlines=F:N    file F has at most N lines (.stdout: the console)
 #               wholelines      every file the run wrote ends with a whole line
 #               sameants        "solution_storage.txt" and "constraint_record.txt"
 #                               hold the same ants (one line and two lines each);
@@ -293,6 +294,9 @@ run_checks() {
       minlines=*) local spec=${c#minlines=}; local f=${spec%%:*} n=${spec#*:}
         local got; got=$(wc -l < "$scratch/$f" 2>/dev/null || echo 0)
         [ "$got" -ge "$n" ] || fail_row "file $f has $got lines, expected at least $n" ;;
+      maxlines=*) local spec=${c#maxlines=}; local f=${spec%%:*} n=${spec#*:}
+        local got; got=$(wc -l < "$scratch/$f" 2>/dev/null) || { fail_row "file $f cannot be read"; continue; }
+        [ "$got" -le "$n" ] || fail_row "file $f has $got lines, expected at most $n" ;;
       wholelines)
         local f
         for f in "$scratch"/* "$scratch/.stdout"; do

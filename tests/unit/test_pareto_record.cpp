@@ -100,11 +100,11 @@ TEST_F(ParetoRecord, FieldTextsAndTheirReadBack) {
     }
 }
 
-TEST_F(ParetoRecord, ReadsSeveralLinesAndShortLines) {
+TEST_F(ParetoRecord, ReadsSeveralLinesAndOneWithoutItsLastComma) {
     sizes(2, 3);
     std::string first = record_line({-5, {1.5, -2.0}, {3.0, 4.125}, {2, 2, 1}});
-    // Columns beyond the end of the line read as blanks: the last decision is 0.
-    std::string second = record_line({60, {0.0, 1.0}, {2.0, 3.0}, {1, 2, 2}}).substr(0, 21 + 80 + 10);
+    std::string second = record_line({60, {0.0, 1.0}, {2.0, 3.0}, {1, 2, 2}});
+    second.pop_back();
     open_for_reading(first + "\n" + second + "\n");
     read_next();
     EXPECT_EQ(got.id, -5);
@@ -116,7 +116,59 @@ TEST_F(ParetoRecord, ReadsSeveralLinesAndShortLines) {
     EXPECT_EQ(got.id, 60);
     EXPECT_EQ(got.pure(1), 2.0);
     EXPECT_EQ(got.dec(2), 2);
-    EXPECT_EQ(got.dec(3), 0);
+    EXPECT_EQ(got.dec(3), 2);
+}
+
+// A record line cut short anywhere before the end of its last decision field
+// (a run killed as it wrote, a file of fewer objectives or decision points)
+// is damaged: its missing fields would read as blanks and make up a record.
+// Its line number counts the blank lines before it; a carriage return before
+// the line end does not lengthen it.
+TEST_F(ParetoRecord, RecordCutShortIsDamaged) {
+    struct CASE {
+        int32_t n_obj, n_paths;
+        std::size_t length;  // of the record line, line end aside
+        bool reads;
+    };
+    // A whole record is 20 + 40 * N_OBJ + 1 + 5 * N_PATHS characters, the
+    // last of them the comma that may be missing.
+    const std::vector<CASE> cases = {
+        {2, 3, 116, true}, {2, 3, 115, true},  {2, 3, 114, false}, {2, 3, 111, false}, {2, 3, 101, false},
+        {2, 3, 50, false}, {2, 3, 20, false},  {2, 3, 19, false},  {1, 2, 70, true},   {1, 2, 69, false},
+        {0, 2, 30, true},  {0, 2, 29, false},  {2, 0, 100, true},  {2, 0, 99, false},  {0, 0, 20, true},
+        {0, 0, 19, false}, {-1, 2, 30, true},  {-1, 2, 29, false}, {2, -1, 100, true}, {2, -1, 99, false},
+    };
+    for (const CASE& c : cases) {
+        for (const char* line_end : {"\n", "\r\n", ""}) {
+            SCOPED_TRACE(testing::Message() << c.n_obj << " objectives, " << c.n_paths << " decision points, "
+                                            << c.length << " characters" << (*line_end == '\r' ? ", CR" : ""));
+            sizes(c.n_obj, c.n_paths);
+            const std::vector<double> values(c.n_obj > 0 ? static_cast<std::size_t>(c.n_obj) : 0, 2.5);
+            const std::vector<int32_t> decisions(c.n_paths > 0 ? static_cast<std::size_t>(c.n_paths) : 0, 1);
+            const std::string whole = record_line({31, values, values, decisions});
+            ASSERT_LE(c.length, whole.size());
+            const std::string text = whole + "\n\n \t\r\n" + whole.substr(0, c.length) + line_end;
+            if (c.reads) {
+                open_for_reading(text);
+                read_next();
+                read_next();
+                EXPECT_EQ(got.id, 31);
+                for (int32_t m = 1; m <= c.n_obj; ++m) EXPECT_EQ(got.pure(m), 2.5);
+                for (int32_t d = 1; d <= c.n_paths; ++d) EXPECT_EQ(got.dec(d), 1);
+                rt::close_file(RUN_FILES::PARETO_STORE1);
+                continue;
+            }
+            EXPECT_EXIT(
+                {
+                    open_for_reading(text);
+                    read_next();
+                    read_next();
+                },
+                ::testing::ExitedWithCode(64),
+                "QUORVIX: error 64: stream 123, file \"pareto_store1.txt\": input conversion error: line 4 is a "
+                "damaged Pareto record: it ends before its last decision field\n");
+        }
+    }
 }
 
 // Blank lines (empty, or blanks and tabs only; a carriage return before the
