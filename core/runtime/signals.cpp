@@ -59,8 +59,8 @@ void start_run() {
     sigemptyset(&stop.sa_mask);
     for (int s : STOP_SIGNALS) sigaddset(&stop.sa_mask, s);
     // No SA_RESTART: the signal ends a wait for the operator's input. The
-    // handler gives way to the default action once it has run, so a second
-    // interrupt ends the run at once.
+    // handler gives way to the default action once it has run, so the same
+    // signal a second time ends the run at once.
     stop.sa_flags = SA_RESETHAND;
     for (int s : STOP_SIGNALS) {
         struct sigaction old {};

@@ -2,7 +2,8 @@
 // limit reach the run as failed writes (error 38) instead of killing it; any
 // allocation that cannot be made ends it with error 41; an interrupt, a
 // termination request or a hang-up only sets a flag, and the run stops at its
-// next stop point (between two ants, or in a pause) with every file flushed
+// next stop point (between two ants, at the end of an iteration, or in a
+// pause) with every file flushed
 // and exit status 128 + the signal's number. The same signal a second time
 // ends the run at once. A stop signal also ends an open, a read or a write
 // that is blocked (a FIFO nobody opens, a pipe whose reader has stalled): the
