@@ -1,6 +1,7 @@
 // The ends of a run: the two logs kept together at every early end, a file
 // that fills up on the way out of a stopped run, and the signal mask a run
 // starts with.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -100,6 +101,34 @@ TEST_F(RunEnds, LogClosedFirstGoesBackWithTheOther) {
     EXPECT_EQ(count_of(b, "\n"), 2 * ants);
     EXPECT_NE(b.find("b " + std::to_string(ants) + " second\n"), std::string::npos);
     EXPECT_EQ(b.find("b " + std::to_string(ants + 1) + " "), std::string::npos);
+}
+
+// On the way out of a stopped run a log that is a pipe is written only while
+// it takes bytes at once: what it took stays, up to part of an ant, and the
+// other log goes back to the ants the pipe got whole.
+TEST_F(RunEnds, StreamThatStopsTakingOnTheWayOutKeepsWhatItGot) {
+    EXPECT_EXIT(
+        {
+            int p[2];
+            if (::pipe(p) != 0 || ::fcntl(p[1], F_SETPIPE_SZ, 8192) != 8192) ::_exit(99);
+            // 2000 bytes wait unread, so the pipe takes one write of 4096
+            // bytes and then no more.
+            const std::string unread(2000, 'x');
+            if (::write(p[1], unread.data(), unread.size()) != 2000) ::_exit(99);
+            rt::start_run();
+            open_rw(LOG_A, 31, ("/dev/fd/" + std::to_string(p[1])).c_str());
+            open_rw(LOG_B, 32, "b.txt");
+            if (LOG_A.regular) ::_exit(98);
+            rt::keep_together(LOG_A);
+            rt::keep_together(LOG_B);
+            write_ants(1, 60, 99);  // 100 bytes a line: 40 whole ants fit in 4096
+            ::raise(SIGTERM);
+            rt::stop_if_signalled();
+        },
+        ExitedWithCode(143), "stopped by signal 15");
+    const std::string b = read_file("b.txt");
+    EXPECT_EQ(count_of(b, "\n"), 2 * 40);
+    EXPECT_NE(b.find("b 40 second\n"), std::string::npos);
 }
 
 // On the way out of a stopped run a regular file that meets a full disk part
