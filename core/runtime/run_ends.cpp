@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/runtime/failure.h"
@@ -34,6 +35,7 @@ void cut_to_whole_lines(SeqFile& f, std::size_t done) {
 // ---- the files kept together --------------------------------------------------
 
 constexpr int KEPT_MAX = 2;
+constexpr std::size_t NOT_CUT = std::numeric_limits<std::size_t>::max();
 
 struct STOP_POINT {
     int64_t at[KEPT_MAX];
@@ -54,8 +56,7 @@ struct KEPT_FILES {
     std::vector<STOP_POINT> points;
     std::size_t first = 0;  // the oldest point still needed
     std::size_t written[KEPT_MAX] = {};  // per file, the newest point its written bytes reach
-    bool cut = false;  // the files were cut back, to point cut_to
-    std::size_t cut_to = 0;
+    std::size_t cut_to = NOT_CUT;  // the point the files were cut back to
 };
 
 KEPT_FILES KEPT;
@@ -86,7 +87,7 @@ void drop_old_points() {
     std::size_t oldest = KEPT.written[0];
     for (int i = 1; i < KEPT.n; ++i) oldest = std::min(oldest, KEPT.written[i]);
     KEPT.first = oldest;
-    if (KEPT.first < 1024 || KEPT.first < KEPT.points.size() / 2 || KEPT.cut) return;
+    if (KEPT.first < 1024 || KEPT.first < KEPT.points.size() / 2 || KEPT.cut_to != NOT_CUT) return;
     KEPT.points.erase(KEPT.points.begin(), KEPT.points.begin() + static_cast<std::ptrdiff_t>(KEPT.first));
     for (int i = 0; i < KEPT.n; ++i) KEPT.written[i] -= KEPT.first;
     KEPT.first = 0;
@@ -161,12 +162,9 @@ void cut_back_after_last_write(SeqFile& f, std::size_t done) {
     const int me = f.kept - 1;
     f.wpos += static_cast<int64_t>(done);
     f.wbuf.clear();
-    std::size_t k = newest_point_within(me, f.wpos);
     // A later cut never undoes an earlier one.
-    if (KEPT.cut && KEPT.cut_to < k) k = KEPT.cut_to;
-    KEPT.cut = true;
-    KEPT.cut_to = k;
-    for (int i = 0; i < KEPT.n; ++i) cut_kept_file(i, KEPT.points[k].at[i]);
+    KEPT.cut_to = std::min(KEPT.cut_to, newest_point_within(me, f.wpos));
+    for (int i = 0; i < KEPT.n; ++i) cut_kept_file(i, KEPT.points[KEPT.cut_to].at[i]);
 }
 
 // ---- one run to a directory ---------------------------------------------------

@@ -17,6 +17,13 @@ namespace {
 
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
+sigset_t stop_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : STOP_SIGNALS) sigaddset(&set, s);
+    return set;
+}
+
 // Once a stop signal has come, an alarm every second interrupts whatever
 // system call the run is blocked in: a call that was entered just after the
 // signal was noted, and so did not see it, still ends soon.
@@ -49,15 +56,12 @@ void start_run() {
     // A parent may leave signals blocked, and the mask passes through exec: a
     // stop signal held back would never stop the run, and an alarm held back
     // would never end a call entered just after the stop.
-    sigset_t needed;
-    sigemptyset(&needed);
+    sigset_t needed = stop_signal_set();
     sigaddset(&needed, SIGALRM);
-    for (int s : STOP_SIGNALS) sigaddset(&needed, s);
     ::sigprocmask(SIG_UNBLOCK, &needed, nullptr);
     struct sigaction stop {};
     stop.sa_handler = note_stop_signal;
-    sigemptyset(&stop.sa_mask);
-    for (int s : STOP_SIGNALS) sigaddset(&stop.sa_mask, s);
+    stop.sa_mask = stop_signal_set();
     // No SA_RESTART: the signal ends a wait for the operator's input. The
     // handler gives way to the default action once it has run, so the same
     // signal a second time ends the run at once.
@@ -73,9 +77,8 @@ void start_run() {
 bool wait_until_ready(int fd, short events) {
     // The stop signals are held back until the wait itself takes them, so one
     // that comes just before the wait still ends it.
-    sigset_t stops, outside;
-    sigemptyset(&stops);
-    for (int s : STOP_SIGNALS) sigaddset(&stops, s);
+    const sigset_t stops = stop_signal_set();
+    sigset_t outside;
     ::sigprocmask(SIG_BLOCK, &stops, &outside);
     pollfd ready{fd, events, 0};
     // A failed wait leaves the fault to the call that follows it.

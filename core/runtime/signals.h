@@ -3,9 +3,8 @@
 // allocation that cannot be made ends it with error 41; an interrupt, a
 // termination request or a hang-up only sets a flag, and the run stops at its
 // next stop point (between two ants, at the end of an iteration, or in a
-// pause) with every file flushed
-// and exit status 128 + the signal's number. The same signal a second time
-// ends the run at once. A stop signal also ends an open, a read or a write
+// pause) with every file flushed and exit status 128 + the signal's number.
+// The same signal a second time ends the run at once. A stop signal also ends an open, a read or a write
 // that is blocked (a FIFO nobody opens, a pipe whose reader has stalled): the
 // run then stops as at a stop point, and on its way out nothing waits again.
 #pragma once

@@ -322,11 +322,14 @@ run_checks() {
 # to its capacity without waiting.
 fill_pipe() { dd if=/dev/zero of="$1" bs=4096 count=1024 oflag=nonblock 2>/dev/null; return 0; }
 
+# The process number of the program that timeout(1) PID runs.
+program_of() { pgrep -P "$1" | head -n 1; }
+
 # Whether the program that timeout(1) PID runs is asleep in a system call: its
 # state S and the same call seen at three looks in a row.
 asleep_in_call() {
   local child call state last="" seen=0
-  child=$(pgrep -P "$1" | head -n 1)
+  child=$(program_of "$1")
   [ -n "$child" ] || return 1
   while [ $seen -lt 3 ]; do
     state=$(cut -d' ' -f3 "/proc/$child/stat" 2>/dev/null) || return 1
@@ -375,7 +378,7 @@ signalled_run() {
 limit_file_size() {
   local file extra child fd pos=
   read -r file extra < .fsize_at_signal
-  child=$(pgrep -P "$1" | head -n 1)
+  child=$(program_of "$1")
   for fd in /proc/"$child"/fd/*; do
     [ "$(readlink "$fd")" = "$PWD/$file" ] && pos=$(sed -n 's/^pos:[[:space:]]*//p' "/proc/$child/fdinfo/${fd##*/}")
   done
